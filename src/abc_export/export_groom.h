@@ -1,0 +1,19 @@
+#pragma once
+// `write`: a groom document becomes an Alembic archive at the destination.
+
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <ostream>
+
+namespace abc_export {
+
+// Validates the document, stages the destination, writes the archive and commits it.
+// Throws std::runtime_error with one message on any failure; nothing is left on disk then.
+void ExportGroom(const rapidjson::Value& root, const std::filesystem::path& destination);
+
+// Writes the archive of a validated document into `out` (used by ExportGroom and by the
+// in-memory fuzz target). Precondition: ValidateGroomDocument(root) has passed.
+void WriteGroomArchive(const rapidjson::Value& root, std::ostream& out);
+
+}  // namespace abc_export

@@ -1,0 +1,25 @@
+#pragma once
+// JSON text with RapidJSON's default grammar, and its compact form.
+
+#include <rapidjson/document.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+namespace fileio {
+
+// Arrays and objects may nest this deep (the root is level 1); deeper text is refused.
+inline constexpr std::size_t kMaxJsonNesting = 1000;
+
+// Parses NUL-terminated `text` (the text ends at its first NUL) with the default flags into
+// `document`. Returns false on any parse error, a root that is not an object, or nesting
+// deeper than kMaxJsonNesting.
+bool ParseJsonObject(const char* text, rapidjson::Document& document);
+
+// Writes `value` as compact JSON. Returns false when a value cannot be written (a double that
+// is not finite); the output then holds an incomplete text.
+bool WriteCompactJson(const rapidjson::Value& value, std::string& out);
+bool WriteCompactJson(const rapidjson::Value& value, std::ostream& out);
+
+}  // namespace fileio

@@ -1,0 +1,24 @@
+#pragma once
+// The JSON DOM types every layer above fileio shares: a groom document is a RapidJSON
+// document (root object, own memory pool).
+
+#include <rapidjson/document.h>
+
+#include <string_view>
+
+namespace groom {
+
+using JsonDocument = rapidjson::Document;
+using JsonValue = rapidjson::Value;
+using JsonAllocator = rapidjson::Document::AllocatorType;
+
+// A member name as a non-owning JSON string (may contain NUL bytes).
+inline rapidjson::GenericStringRef<char> JsonName(std::string_view name) {
+  return rapidjson::StringRef(name.data(), name.size());
+}
+
+inline std::string_view JsonString(const JsonValue& string_value) {
+  return {string_value.GetString(), string_value.GetStringLength()};
+}
+
+}  // namespace groom
