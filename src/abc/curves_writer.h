@@ -2,6 +2,7 @@
 // The curves schema object as the reference library lays it out for one sample.
 
 #include "abc/archive_writer.h"
+#include "abc/curve_types.h"
 
 #include <Imath/ImathVec.h>
 
@@ -10,10 +11,6 @@
 #include <string_view>
 
 namespace abc {
-
-enum class CurveType : std::uint8_t { Cubic = 0, Linear = 1, VariableOrder = 2 };
-enum class CurvePeriodicity : std::uint8_t { NonPeriodic = 0, Periodic = 1 };
-enum class BasisType : std::uint8_t { NoBasis = 0, Bezier, Bspline, Catmullrom, Hermite, Power };
 
 struct CurvesSample {
   std::span<const Imath::V3f> positions;
