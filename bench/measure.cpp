@@ -1,0 +1,30 @@
+// Runs a command and prints its wall time and peak resident memory:
+//   bench_measure COMMAND ARGS...   ->   "<seconds> <peak MiB> <exit status>"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s COMMAND [ARGS...]\n", argv[0]);
+    return 2;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child < 0) return 2;
+  if (child == 0) {
+    execvp(argv[1], argv + 1);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return 2;
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  const int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::printf("%.3f %.1f %d\n", wall.count(), static_cast<double>(usage.ru_maxrss) / 1024.0, exit_status);
+  return 0;
+}
