@@ -1,0 +1,24 @@
+#pragma once
+// One attribute collection of a groom document written into one Alembic compound as typed
+// geometry parameters, one property per attribute.
+
+#include "abc/archive_writer.h"
+#include "abc/typed_traits.h"
+#include "abc_export/name_registry.h"
+#include "abc_export/shadow_list.h"
+#include "groom/json_types.h"
+
+namespace abc_export {
+
+// Visits the collection's attributes in member order. An attribute whose name `registry`
+// already holds is not written: its values go into `shadows` under its name. Every other
+// attribute is registered, its kind is chosen from its name and first element, all its
+// elements are converted into one contiguous array, and that array is written as one
+// geometry parameter of `scope` into `compound`.
+// Precondition: the collection passed validation (an object whose members are non-empty
+// arrays of the domain's length). Throws the kind and numeric rule messages on the first
+// element that does not fit.
+void WriteAttributeCollection(abc::CompoundWriter compound, const groom::JsonValue& collection,
+                              abc::GeometryScope scope, NameRegistry& registry, ShadowList& shadows);
+
+}  // namespace abc_export
