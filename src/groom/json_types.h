@@ -12,9 +12,11 @@ using JsonDocument = rapidjson::Document;
 using JsonValue = rapidjson::Value;
 using JsonAllocator = rapidjson::Document::AllocatorType;
 
-// A member name as a non-owning JSON string (may contain NUL bytes).
+// A member name as a non-owning JSON string (may contain NUL bytes). An empty view may have
+// no storage at all; RapidJSON requires a non-null pointer, so it is given an empty literal.
+// Precondition: name.size() fits rapidjson::SizeType.
 inline rapidjson::GenericStringRef<char> JsonName(std::string_view name) {
-  return rapidjson::StringRef(name.data(), name.size());
+  return rapidjson::StringRef(name.data() != nullptr ? name.data() : "", name.size());
 }
 
 inline std::string_view JsonString(const JsonValue& string_value) {

@@ -1,0 +1,48 @@
+#include "fileio/input_admission.h"
+
+#include "fileio/file_system_error.h"
+#include "fileio/path_status.h"
+
+#include <stdexcept>
+
+namespace fileio {
+namespace {
+
+struct AdmittedFile {
+  std::ifstream stream;
+  std::uint64_t size = 0;  // the size tested at admission
+};
+
+// Tests type and size before the file is opened, so nothing is read from a refused input.
+AdmittedFile Admit(const std::filesystem::path& path, const InputMessages& messages) {
+  if (!std::filesystem::is_regular_file(QueryStatus(path, "status"))) {
+    throw std::runtime_error(messages.missing);
+  }
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) ThrowFileSystemError("file_size", error, path);
+  if (size > kMaxInputFileBytes) throw std::runtime_error(messages.missing);
+
+  AdmittedFile file{std::ifstream(path, std::ios::in | std::ios::binary), size};
+  if (!file.stream.good()) throw std::runtime_error(messages.open);
+  return file;
+}
+
+}  // namespace
+
+std::ifstream AdmitInputFile(const std::filesystem::path& path, const InputMessages& messages) {
+  return std::move(Admit(path, messages).stream);
+}
+
+std::string ReadAdmittedInput(const std::filesystem::path& path, const InputMessages& messages) {
+  AdmittedFile file = Admit(path, messages);
+  // The admitted size bounds the allocation; a file that has shrunk since is read as it is now,
+  // growth beyond the admitted size is not read.
+  std::string bytes(static_cast<std::size_t>(file.size), '\0');
+  file.stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (file.stream.bad()) throw std::runtime_error(messages.open);
+  bytes.resize(static_cast<std::size_t>(file.stream.gcount()));
+  return bytes;
+}
+
+}  // namespace fileio

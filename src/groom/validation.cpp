@@ -1,0 +1,154 @@
+#include "groom/validation.h"
+
+#include "groom/numeric_rules.h"
+#include "groom/set_member.h"
+#include "groom/vocabulary.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace groom {
+namespace {
+
+[[noreturn]] void Fail(const char* message) { throw std::runtime_error(message); }
+
+struct GroomSize {
+  std::uint64_t strands = 0;  // S, the length of "counts"
+  std::uint64_t points = 0;   // N, the sum of the counts
+};
+
+const JsonValue& RequirePositions(const JsonValue& root) {
+  const JsonValue* positions = FindMember(root, kPositions);
+  if (positions == nullptr || !positions->IsArray()) Fail("Missing positions");
+  return *positions;
+}
+
+const JsonValue& RequireCounts(const JsonValue& root) {
+  const JsonValue* counts = FindMember(root, kCounts);
+  if (counts == nullptr || !counts->IsArray() || counts->Empty()) Fail("Missing strand counts");
+  return *counts;
+}
+
+// Converts every count and returns their sum; each count is at most 2^31 - 1 and there are
+// fewer than 2^32 of them, so the signed 64-bit sum cannot overflow.
+std::int64_t SumCounts(const JsonValue& counts) {
+  std::int64_t sum = 0;
+  for (const JsonValue& count : counts.GetArray()) {
+    const std::int32_t points = ReadStrictInt32(count);
+    if (points < 2) Fail("Every strand needs at least two points");
+    sum += points;
+  }
+  return sum;
+}
+
+void CheckPositions(const JsonValue& positions) {
+  for (const JsonValue& position : positions.GetArray()) {
+    if (!position.IsArray() || position.Size() != 3) Fail("Positions must be XYZ triples");
+    for (const JsonValue& coordinate : position.GetArray()) ReadPlausibleFloat(coordinate);
+  }
+}
+
+void CheckCoordinates(const JsonValue& root) {
+  const JsonValue* coordinates = FindMember(root, kCoordinates);
+  if (coordinates == nullptr || !coordinates->IsString() ||
+      !IsAcceptedCoordinateToken(JsonString(*coordinates))) {
+    Fail("Export requires explicit Unreal centimeter coordinate convention");
+  }
+}
+
+std::uint64_t DomainLength(AttributeDomain domain, const GroomSize& size) {
+  switch (domain) {
+    case AttributeDomain::Point:
+      return size.points;
+    case AttributeDomain::Strand:
+      return size.strands;
+    case AttributeDomain::Groom:
+      break;
+  }
+  return 1;
+}
+
+// "Unsupported <name> at <collection> index <k>; explicitly resample ..."
+[[noreturn]] void FailCurveAttribute(std::string_view name, std::string_view collection,
+                                     std::size_t index) {
+  std::string message = "Unsupported ";
+  message.append(name).append(" at ").append(collection).append(" index ");
+  message.append(std::to_string(index));
+  message.append("; explicitly resample to nonperiodic linear strands before export");
+  throw std::runtime_error(message);
+}
+
+void CheckWidth(const JsonValue& element) {
+  if (ReadPlausibleFloat(element) < 0.0f) Fail("Negative groom width");
+}
+
+void CheckGuide(const JsonValue& element) {
+  const std::int32_t guide = ReadStrictInt32(element);
+  if (guide != 0 && guide != 1) Fail("groom_guide must be 0 or 1");
+}
+
+bool IsStringEqual(const JsonValue& element, std::string_view expected) {
+  return element.IsString() && JsonString(element) == expected;
+}
+
+// Applies the rule of a special attribute name to each element; other names pass unexamined.
+void CheckSpecialElements(std::string_view name, std::string_view collection, const JsonValue& values) {
+  for (rapidjson::SizeType k = 0; k < values.Size(); ++k) {
+    const JsonValue& element = values[k];
+    if (name == kWidthName) {
+      CheckWidth(element);
+    } else if (name == kGuideName) {
+      CheckGuide(element);
+    } else if (name == kBasisTypeName) {
+      if (!IsStringEqual(element, "NoBasis")) FailCurveAttribute(name, collection, k);
+    } else if (name == kCurveTypeName) {
+      if (!IsStringEqual(element, "Linear")) FailCurveAttribute(name, collection, k);
+    } else {
+      return;
+    }
+  }
+}
+
+void CheckCollection(const JsonValue& root, const AttributeCollection& collection, const GroomSize& size) {
+  const JsonValue* attributes = FindMember(root, collection.name);
+  if (attributes == nullptr) return;
+  if (!attributes->IsObject()) Fail("Attribute collections must be objects");
+  const std::uint64_t length = DomainLength(collection.domain, size);
+  for (const auto& attribute : attributes->GetObject()) {
+    const std::string_view name = JsonString(attribute.name);
+    if (!HasGroomPrefix(name)) Fail("Only groom_ attributes are accepted");
+    if (!attribute.value.IsArray() || attribute.value.Size() != length) {
+      Fail("Attribute length differs from its domain");
+    }
+    CheckSpecialElements(name, collection.name, attribute.value);
+  }
+}
+
+void CheckDeclaredCount(const JsonValue& root, std::string_view member, std::uint64_t actual,
+                        const char* message) {
+  const JsonValue* declared = FindMember(root, member);
+  if (declared == nullptr) return;
+  const std::optional<std::uint64_t> count = ReadDeclaredCount(*declared);
+  if (!count || *count != actual) Fail(message);
+}
+
+}  // namespace
+
+void ValidateGroomDocument(const JsonValue& root) {
+  const JsonValue& positions = RequirePositions(root);
+  const JsonValue& counts = RequireCounts(root);
+  if (positions.Size() > kMaxGroomPoints) Fail("Too many groom points");
+
+  const std::int64_t sum = SumCounts(counts);
+  if (sum != static_cast<std::int64_t>(positions.Size())) Fail("Strand counts do not match point count");
+  const GroomSize size{counts.Size(), static_cast<std::uint64_t>(sum)};
+
+  CheckPositions(positions);
+  CheckCoordinates(root);
+  for (const AttributeCollection& collection : kAttributeCollections) CheckCollection(root, collection, size);
+  CheckDeclaredCount(root, kStrandCount, size.strands, "Declared strand count differs");
+  CheckDeclaredCount(root, kPointCount, size.points, "Declared point count differs");
+}
+
+}  // namespace groom
