@@ -1,0 +1,156 @@
+#pragma once
+// Reading an Alembic archive (Ogawa) held in memory: objects, their property compounds,
+// property headers and raw samples. Every structure is parsed once, on first use, and
+// checked against the file; a damaged file ends in std::runtime_error, never in a crash,
+// a loop or an allocation the file cannot justify.
+//
+// The ArchiveReader owns the parsed state; ObjectReader and CompoundReader are cheap handles
+// into it, valid while the ArchiveReader lives. The caller keeps the file bytes alive.
+
+#include "abc/data_type.h"
+#include "abc/metadata.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace abc {
+
+namespace detail {
+struct ArchiveState;
+struct PathLink;
+}  // namespace detail
+
+struct TimeSampling {
+  std::uint32_t max_samples = 0;
+  double time_per_cycle = 1.0;
+  std::vector<double> stored_times;
+};
+
+struct PropertyHeader {
+  std::string name;
+  PropertyType type = PropertyType::Compound;
+  DataType data_type;  // meaningless for compounds
+  MetaData metadata;
+  std::uint32_t time_sampling_index = 0;
+  std::uint32_t num_samples = 0;
+  std::uint32_t first_changed = 0;
+  std::uint32_t last_changed = 0;
+  bool scalar_like = false;  // arrays only
+  bool homogeneous = false;
+  // At most one distinct stored sample.
+  bool IsConstant() const { return first_changed == 0; }
+};
+
+// One sample of a scalar property. Numeric data types: `bytes` holds podSize × extent bytes.
+// String data types: `strings` (string) or `wide_strings` (wstring) hold extent values.
+struct ScalarSample {
+  std::span<const std::byte> bytes;
+  std::vector<std::string> strings;
+  std::vector<std::u32string> wide_strings;
+};
+
+// One sample of an array property. `dims` are the stored dimensions (rank 1 when the file
+// stores none); `num_elements` is their product. Numeric data types: `bytes` (a view into
+// the file) holds num_elements × extent × podSize bytes. String data types: `strings` or
+// `wide_strings` hold num_elements × extent values.
+struct ArraySample {
+  DataType data_type;
+  std::vector<std::uint64_t> dims;
+  std::size_t num_elements = 0;
+  std::span<const std::byte> bytes;
+  std::vector<std::string> strings;
+  std::vector<std::u32string> wide_strings;
+};
+
+class CompoundReader {
+ public:
+  // An invalid compound: no properties.
+  CompoundReader() = default;
+  CompoundReader(detail::ArchiveState* state, std::size_t node, std::shared_ptr<const detail::PathLink> path);
+
+  bool Valid() const { return state_ != nullptr; }
+  std::size_t NumProperties() const;
+  // Precondition: i < NumProperties().
+  const PropertyHeader& Header(std::size_t i) const;
+  // The first property named `name`, or nullptr.
+  const PropertyHeader* Find(std::string_view name) const;
+  std::optional<std::size_t> IndexOf(std::string_view name) const;
+
+  // The sub-compound `name`; invalid when absent or not a compound.
+  CompoundReader Compound(std::string_view name) const;
+  // Precondition: i < NumProperties() and property i is a compound.
+  CompoundReader Compound(std::size_t i) const;
+
+  // Precondition: property i is a scalar and sample_index < its num_samples (throws
+  // kPropertyWithoutSamples + name when it has none). Sample `sample_index` as the stored
+  // first/last changed indices select it.
+  ScalarSample ReadScalar(std::size_t i, std::uint64_t sample_index) const;
+  // Precondition: property i is an array and sample_index < its num_samples (throws
+  // kPropertyWithoutSamples + name when it has none).
+  ArraySample ReadArray(std::size_t i, std::uint64_t sample_index) const;
+  // Like ReadArray, but only the element count: the values are neither copied nor parsed
+  // (string values are still counted).
+  std::size_t ReadArrayElementCount(std::size_t i, std::uint64_t sample_index) const;
+
+  detail::ArchiveState* State() const { return state_; }
+
+ private:
+  detail::ArchiveState* state_ = nullptr;
+  std::size_t node_ = 0;
+  std::shared_ptr<const detail::PathLink> path_;
+};
+
+class ObjectReader {
+ public:
+  // An invalid object: no name, no metadata, no children, no properties.
+  ObjectReader() = default;
+  ObjectReader(detail::ArchiveState* state, std::string_view name, std::optional<std::size_t> node,
+               std::shared_ptr<const detail::PathLink> path);
+
+  bool Valid() const { return node_.has_value(); }
+  // The name under which the object was reached (an instance's own name).
+  std::string_view Name() const { return name_; }
+  // The header's metadata (an instance reports its target's); the top object's is the
+  // archive metadata.
+  const MetaData& Metadata() const;
+  std::size_t NumChildren() const;
+  // Precondition: i < NumChildren(). Instances are resolved to their target; an
+  // unresolvable instance gives an invalid object.
+  ObjectReader Child(std::size_t i) const;
+  // The object's properties; invalid for an invalid object.
+  CompoundReader Properties() const;
+
+ private:
+  detail::ArchiveState* state_ = nullptr;
+  std::string_view name_;
+  std::optional<std::size_t> node_;
+  std::shared_ptr<const detail::PathLink> path_;
+};
+
+class ArchiveReader {
+ public:
+  // Validates the container header, the root group, the file and library versions, the
+  // time samplings and the indexed metadata table. `file` must outlive the reader.
+  explicit ArchiveReader(std::span<const std::byte> file);
+  ~ArchiveReader();
+  ArchiveReader(ArchiveReader&&) noexcept;
+  ArchiveReader& operator=(ArchiveReader&&) noexcept;
+
+  // The top object ("ABC"), whose metadata is the archive metadata.
+  ObjectReader Top() const;
+
+  const MetaData& Metadata() const;
+  std::int32_t LibraryVersion() const;
+  std::span<const TimeSampling> TimeSamplings() const;
+
+ private:
+  std::unique_ptr<detail::ArchiveState> state_;
+};
+
+}  // namespace abc

@@ -1,0 +1,62 @@
+#pragma once
+// The curves schema (".geom") of one object: topology variance, sample 0 of the points,
+// vertex counts and curve kind, the width parameter and the two attribute compounds.
+
+#include "abc/archive_reader.h"
+#include "abc/curve_types.h"
+#include "abc/geom_param_reader.h"
+
+#include <Imath/ImathVec.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace abc {
+
+enum class TopologyVariance { Constant, Homogeneous, Heterogeneous };
+
+struct CurvesSampleData {
+  std::vector<Imath::V3f> positions;
+  std::vector<std::int32_t> vertex_counts;
+  CurveType type = CurveType::Cubic;
+  CurvePeriodicity wrap = CurvePeriodicity::NonPeriodic;
+  BasisType basis = BasisType::NoBasis;
+};
+
+class CurvesReader {
+ public:
+  // Precondition: `object` is valid. Opens ".geom" and checks its properties: ".selfBnds"
+  // (float64×6 scalar) and "curveBasisAndType" (uint8×4 scalar) are required; "P" (float32×3
+  // array) and "nVertices" (int32 array) are checked when present; optional "w", "uv", "N",
+  // "width", ".velocities", ".orders", ".knots" must have their types when present. Throws
+  // kMissingProperty or kPropertyTypeMismatch followed by the name.
+  explicit CurvesReader(const ObjectReader& object);
+
+  TopologyVariance Variance() const;
+  // Both "P" and "nVertices" exist and hold at least one sample.
+  bool HasPositionsAndCounts() const;
+  // Element count of sample 0 of "P" (0 without positions), without reading the values.
+  std::size_t NumPositions() const;
+  // Sample 0. Positions and counts are empty when HasPositionsAndCounts() is false.
+  CurvesSampleData ReadSample() const;
+
+  bool HasWidths() const { return has_widths_; }
+  // Precondition: HasWidths().
+  GeomParamSample ReadWidths() const;
+
+  // Invalid when the schema has no such compound.
+  CompoundReader ArbGeomParams() const;
+  CompoundReader UserProperties() const;
+
+ private:
+  CompoundReader geom_;
+  std::optional<std::size_t> positions_;
+  std::optional<std::size_t> vertex_counts_;
+  std::size_t basis_and_type_ = 0;
+  std::optional<std::size_t> weights_;
+  bool has_widths_ = false;
+};
+
+}  // namespace abc

@@ -1,0 +1,37 @@
+#pragma once
+// Geometry parameters: an array property, or an indexed compound holding ".vals" and
+// ".indices". Matching follows the strict rule; reading resolves the indices.
+
+#include "abc/archive_reader.h"
+#include "abc/typed_traits.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace abc {
+
+// Strict match. Compound: "podName" equals the traits' POD name, "podExtent" (leading
+// digits) equals the extent unless the traits have no interpretation, and "interpretation"
+// equals the traits'. Array: same POD, same extent unless the traits have no
+// interpretation, same interpretation. Scalar: never.
+bool GeomParamMatches(const PropertyHeader& header, const TypedTraits& traits);
+
+struct GeomParamSample {
+  GeometryScope scope = GeometryScope::Constant;
+  DataType stored;                 // the value array's data type as stored
+  std::size_t element_count = 0;   // after index resolution
+  std::vector<std::byte> values;   // numeric: element_count × extent(traits) components
+  std::vector<std::string> strings;  // string traits: element_count strings
+};
+
+// Precondition: `parent` is valid. Sample 0 of the parameter `name`, indices resolved. The
+// value array's POD must be the traits' and its extent the traits' (or any, for traits
+// without interpretation); the indices must be uint32 and in range. Throws kMissingProperty,
+// kPropertyTypeMismatch or kPropertyWithoutSamples followed by the name, or the damaged
+// archive error for an index out of range.
+GeomParamSample ReadExpandedGeomParam(const CompoundReader& parent, std::string_view name,
+                                      const TypedTraits& traits);
+
+}  // namespace abc

@@ -1,0 +1,22 @@
+#pragma once
+// Sample 0 of a transform object (".xform"): the operation stack folded into one matrix
+// for row vectors (a point is transformed as p × M).
+
+#include "abc/archive_reader.h"
+
+#include <Imath/ImathMatrix.h>
+
+namespace abc {
+
+struct XformSample {
+  Imath::M44d matrix;
+  bool inherits = true;
+};
+
+// Precondition: `object` is valid and recognised as a transform object. Throws
+// kMissingProperty + ".xform" without the schema compound, kPropertyTypeMismatch + name for
+// ".ops", ".vals" or ".inherits" of the wrong type, and the damaged archive error for an
+// unknown operation code or fewer values than channels.
+XformSample ReadXformSample(const ObjectReader& object);
+
+}  // namespace abc
