@@ -1,0 +1,54 @@
+#pragma once
+// A JSON object of attributes with a name index, so that setting, finding and removing an
+// attribute costs constant time however many attributes a node holds. Setting and removing
+// follow the slot rule: a removed member's slot is taken by the object's last member.
+
+#include "groom/json_types.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace abc_import {
+
+class AttributeObject {
+ public:
+  // An empty object.
+  AttributeObject();
+
+  // Adopts an existing object. Precondition: `object` is an object whose member names are
+  // unique (the first occurrence of a repeated name would be the only one indexed).
+  explicit AttributeObject(groom::JsonValue&& object);
+
+  // Removes the member named `name` by the slot rule, then appends `name` with `value` moved
+  // in. The name is copied into `allocator`, which must own every value of this object.
+  void Set(std::string_view name, groom::JsonValue&& value, groom::JsonAllocator& allocator);
+
+  // The value of the member named `name`, or nullptr.
+  groom::JsonValue* Find(std::string_view name);
+  const groom::JsonValue* Find(std::string_view name) const;
+
+  // Removes the member named `name` by the slot rule. Returns whether there was one.
+  bool Remove(std::string_view name);
+
+  rapidjson::SizeType MemberCount() const { return object_.MemberCount(); }
+  const groom::JsonValue& Value() const { return object_; }
+  groom::JsonValue& Value() { return object_; }
+
+  // Moves the object out; this object is left empty.
+  groom::JsonValue Take();
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  using NameIndex = std::unordered_map<std::string, rapidjson::SizeType, NameHash, std::equal_to<>>;
+
+  groom::JsonValue object_;
+  NameIndex index_;  // member name -> member position
+};
+
+}  // namespace abc_import

@@ -1,0 +1,49 @@
+#include "abc_import/document_assembly.h"
+
+#include "abc_import/member_removal.h"
+#include "groom/set_member.h"
+#include "groom/vocabulary.h"
+
+#include <cstdint>
+
+namespace abc_import {
+namespace {
+
+using groom::JsonValue;
+
+// Carried metadata may repeat a member name; every earlier copy of a member that import
+// sets is removed, so the output holds one value of each.
+void ReplaceMember(groom::JsonDocument& document, std::string_view name, JsonValue&& value) {
+  RemoveEveryMember(document, name);
+  groom::SetMember(document, name, std::move(value), document.GetAllocator());
+}
+
+JsonValue StringValue(std::string_view text, groom::JsonAllocator& allocator) {
+  JsonValue value;
+  value.SetString(groom::JsonName(text), allocator);
+  return value;
+}
+
+}  // namespace
+
+void AssembleGroomDocument(groom::JsonDocument& document, JsonValue&& positions, JsonValue&& counts,
+                           NodeAttributeSet&& merged) {
+  auto& allocator = document.GetAllocator();
+  const std::uint64_t strand_count = counts.Size();
+  const std::uint64_t point_count = positions.Size();
+  ReplaceMember(document, groom::kFormat, StringValue(groom::kFormatName, allocator));
+  ReplaceMember(document, groom::kVersion, JsonValue(groom::kFormatVersion));
+  if (groom::FindMember(document, groom::kCoordinates) == nullptr) {
+    groom::SetMember(document, groom::kCoordinates, StringValue(groom::kAlembicFileSpaceUnspecified, allocator),
+                     allocator);
+  }
+  ReplaceMember(document, groom::kStrandCount, JsonValue(strand_count));
+  ReplaceMember(document, groom::kPointCount, JsonValue(point_count));
+  ReplaceMember(document, groom::kPositions, std::move(positions));
+  ReplaceMember(document, groom::kCounts, std::move(counts));
+  ReplaceMember(document, groom::kPointAttributes, merged.point.Take());
+  ReplaceMember(document, groom::kStrandAttributes, merged.strand.Take());
+  ReplaceMember(document, groom::kGroomAttributes, merged.groom.Take());
+}
+
+}  // namespace abc_import

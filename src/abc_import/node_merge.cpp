@@ -1,0 +1,64 @@
+#include "abc_import/node_merge.h"
+
+#include "fileio/json_text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace abc_import {
+namespace {
+
+using groom::JsonValue;
+
+// Moves every element of `source` to the end of `target`, growing geometrically so that
+// many small nodes stay linear.
+void AppendElements(JsonValue& target, JsonValue& source, groom::JsonAllocator& allocator) {
+  const std::uint64_t needed = std::uint64_t{target.Size()} + source.Size();
+  if (needed > target.Capacity()) {
+    const std::uint64_t doubled = std::uint64_t{target.Capacity()} * 2;
+    const std::uint64_t limit = std::numeric_limits<rapidjson::SizeType>::max();
+    target.Reserve(static_cast<rapidjson::SizeType>(std::min(std::max(needed, doubled), limit)), allocator);
+  }
+  for (JsonValue& element : source.GetArray()) target.PushBack(element, allocator);
+}
+
+void ConcatenateDomain(AttributeObject& merged, AttributeObject& node, groom::JsonAllocator& allocator) {
+  if (merged.MemberCount() != node.MemberCount()) {
+    throw std::runtime_error("Curve nodes have inconsistent attributes; export a consistent groom schema");
+  }
+  for (auto& member : merged.Value().GetObject()) {
+    JsonValue* values = node.Find(groom::JsonString(member.name));
+    if (values == nullptr) throw std::runtime_error("Curve nodes have mismatched attribute names");
+    AppendElements(member.value, *values, allocator);
+  }
+}
+
+std::string CompactText(const JsonValue& value) {
+  // A value that cannot be written (a non-finite double) leaves its text incomplete; the two
+  // texts are still compared, and the save reports the value later.
+  std::string text;
+  fileio::WriteCompactJson(value, text);
+  return text;
+}
+
+}  // namespace
+
+void MergeNodeAttributes(NodeAttributeSet&& node, MergedAttributes& merged, bool first_node,
+                         groom::JsonAllocator& allocator) {
+  if (first_node) {
+    merged.objects = std::move(node);
+    merged.groom_text.clear();
+    return;
+  }
+  ConcatenateDomain(merged.objects.point, node.point, allocator);
+  ConcatenateDomain(merged.objects.strand, node.strand, allocator);
+  if (merged.groom_text.empty()) merged.groom_text = CompactText(merged.objects.groom.Value());
+  if (CompactText(node.groom.Value()) != merged.groom_text) {
+    throw std::runtime_error("Curve nodes have different constant attributes; use uniform strand attributes");
+  }
+}
+
+}  // namespace abc_import

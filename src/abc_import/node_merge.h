@@ -1,0 +1,23 @@
+#pragma once
+// Merging the attribute sets of several curve nodes: point and strand attributes are
+// concatenated in node order, groom attributes must be the same on every node.
+
+#include "abc_import/node_attribute_set.h"
+
+#include <string>
+
+namespace abc_import {
+
+struct MergedAttributes {
+  NodeAttributeSet objects;
+  std::string groom_text;  // compact text of objects.groom once a later node needed it
+};
+
+// Merges `node` into `merged`. The first node's objects become the merged objects; a later
+// node must hold the same point and strand attribute names (its arrays are appended) and a
+// groom object with the same compact text. Precondition: `first_node` is true for the first
+// call only, and `allocator` owns every value of both sets.
+void MergeNodeAttributes(NodeAttributeSet&& node, MergedAttributes& merged, bool first_node,
+                         groom::JsonAllocator& allocator);
+
+}  // namespace abc_import

@@ -1,0 +1,28 @@
+#pragma once
+// Small helpers for tests that build JSON values from inline text and print them back.
+
+#include "fileio/json_text.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+#include <string_view>
+
+namespace abc_import::testing {
+
+// Parses `text` as a value owned by `allocator`.
+inline rapidjson::Value ParseValue(std::string_view text, rapidjson::Document::AllocatorType& allocator) {
+  rapidjson::Document parsed;
+  parsed.Parse(text.data(), text.size());
+  EXPECT_FALSE(parsed.HasParseError()) << text;
+  return rapidjson::Value(parsed, allocator);
+}
+
+inline std::string CompactText(const rapidjson::Value& value) {
+  std::string text;
+  EXPECT_TRUE(fileio::WriteCompactJson(value, text));
+  return text;
+}
+
+}  // namespace abc_import::testing
