@@ -1,0 +1,158 @@
+#include "groom/numeric_rules.h"
+
+#include "groom/json_literal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace groom {
+namespace {
+
+using groom_test::ParseJson;
+
+constexpr const char* kNotNumbers = "Attribute must contain numbers";
+constexpr const char* kImplausible = "Non-finite or implausible coordinate/attribute";
+constexpr const char* kNotInt32 = "Attribute must contain signed 32-bit integral numbers";
+
+// Parses `literal` as the only element of an array, so any JSON value can be a case.
+struct Element {
+  explicit Element(const std::string& literal) : document(ParseJson("[" + literal + "]")) {}
+  const JsonValue& value() const { return document[0]; }
+  rapidjson::Document document;
+};
+
+template <typename Rule>
+std::string MessageOf(Rule rule, const JsonValue& value) {
+  try {
+    rule(value);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(ReadPlausibleFloat, AcceptedValuesRoundToFloat32) {
+  struct Case {
+    const char* literal;
+    float expected;
+  };
+  const Case cases[] = {
+      {"1000000", 1000000.0f},
+      {"-1000000", -1000000.0f},
+      {"1e6", 1000000.0f},
+      {"0.1", 0.1f},
+      {"1", 1.0f},
+      {"-3", -3.0f},
+      {"524288.03125", 524288.0f},     // halfway: ties to even
+      {"524288.09375", 524288.125f},   // halfway: ties to even
+      {"524288.0313", 524288.0625f},   // just above halfway
+      {"0.000001", 1e-6f},
+      {"1e-50", 0.0f},                 // underflows to zero
+  };
+  for (const Case& c : cases) {
+    Element element(c.literal);
+    EXPECT_EQ(ReadPlausibleFloat(element.value()), c.expected) << c.literal;
+  }
+}
+
+TEST(ReadPlausibleFloat, NegativeZeroStaysNegative) {
+  Element element("-0.0");
+  const float result = ReadPlausibleFloat(element.value());
+  EXPECT_EQ(result, 0.0f);
+  EXPECT_TRUE(std::signbit(result));
+}
+
+TEST(ReadPlausibleFloat, RefusedValues) {
+  struct Case {
+    const char* literal;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1000000.5", kImplausible},
+      {"-1000000.5", kImplausible},
+      {"1e300", kImplausible},
+      {"2e308", kImplausible},   // infinite after the text load
+      {"-2e308", kImplausible},
+      {"18446744073709551615", kImplausible},
+      {"123456789012345678901234567890", kImplausible},  // held as a double
+      {R"("1")", kNotNumbers},
+      {"true", kNotNumbers},
+      {"false", kNotNumbers},
+      {"null", kNotNumbers},
+      {"[1]", kNotNumbers},
+      {R"({"x":1})", kNotNumbers},
+  };
+  for (const Case& c : cases) {
+    Element element(c.literal);
+    EXPECT_EQ(MessageOf(ReadPlausibleFloat, element.value()), c.message) << c.literal;
+  }
+}
+
+TEST(ReadPlausibleFloat, NanIsRefused) {
+  const JsonValue nan(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(MessageOf(ReadPlausibleFloat, nan), kImplausible);
+}
+
+TEST(ReadStrictInt32, AcceptedValues) {
+  struct Case {
+    const char* literal;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {"7.0", 7},
+      {"7e0", 7},
+      {"70e-1", 7},
+      {"-0.0", 0},
+      {"-0", 0},
+      {"2147483647.0", 2147483647},
+      {"-2147483648e0", std::numeric_limits<std::int32_t>::min()},
+  };
+  for (const Case& c : cases) {
+    Element element(c.literal);
+    EXPECT_EQ(ReadStrictInt32(element.value()), c.expected) << c.literal;
+  }
+}
+
+TEST(ReadStrictInt32, RefusedValuesShareOneMessage) {
+  for (const char* literal : {"2147483648", "-2147483649", "2147483647.5", "7.5", "-0.5", "1e10",
+                              "9223372036854775807", "18446744073709551615",
+                              "123456789012345678901234567890", "2e308", "-2e308", R"("7")", "true",
+                              "null", "[7]", R"({"a":7})"}) {
+    Element element(literal);
+    EXPECT_EQ(MessageOf(ReadStrictInt32, element.value()), kNotInt32) << literal;
+  }
+  const JsonValue nan(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(MessageOf(ReadStrictInt32, nan), kNotInt32);
+}
+
+TEST(ReadDeclaredCount, OnlyNonNegativeIntegerLiterals) {
+  struct Case {
+    const char* literal;
+    std::optional<std::uint64_t> expected;
+  };
+  const Case cases[] = {
+      {"3", 3},
+      {"0", 0},
+      {"18446744073709551615", 18446744073709551615u},
+      {"3.0", std::nullopt},
+      {"3e0", std::nullopt},
+      {"-3", std::nullopt},
+      {"18446744073709551616", std::nullopt},
+      {R"("3")", std::nullopt},
+      {"null", std::nullopt},
+      {"[3]", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Element element(c.literal);
+    EXPECT_EQ(ReadDeclaredCount(element.value()), c.expected) << c.literal;
+  }
+}
+
+}  // namespace
+}  // namespace groom
