@@ -1,0 +1,177 @@
+// Every way an export fails: the error carries its one message, and neither the temporary
+// file nor the destination is left behind.
+
+#include "abc_export/export_groom.h"
+#include "abc_export/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using export_test::ParseDocument;
+using export_test::ScratchFolder;
+
+// The valid frame every case fills: two strands of two points.
+std::string Groom(const std::string& members) {
+  return R"({"coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM","positions":[[0,0,0],[0,0,1],[1,0,0],[1,0,1]],)"
+         R"("counts":[2,2])" +
+         (members.empty() ? "" : "," + members) + "}";
+}
+
+struct FailureCase {
+  const char* name;
+  std::string document;
+  const char* message;
+};
+
+const std::vector<FailureCase>& FailureCases() {
+  static const std::vector<FailureCase> cases = {
+      // Validation runs before anything touches the disk.
+      {"missing_positions", R"({"coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM","counts":[2]})", "Missing positions"},
+      {"unaccepted_coordinates",
+       R"({"coordinates":"ALEMBIC_FILE_SPACE_UNSPECIFIED","positions":[[0,0,0],[0,0,1]],"counts":[2]})",
+       "Export requires explicit Unreal centimeter coordinate convention"},
+      {"attribute_length", Groom(R"("strand_attributes":{"groom_s":[1]})"), "Attribute length differs from its domain"},
+
+      // Element shapes of the attribute kinds, in each collection.
+      {"string_then_number", Groom(R"("point_attributes":{"groom_s":["a","b","c",1]})"),
+       "Mixed string attribute types"},
+      {"string_then_array", Groom(R"("strand_attributes":{"groom_s":["a",["b"]]})"),
+       "Mixed string attribute types"},
+      {"vector_of_four", Groom(R"("groom_attributes":{"groom_v":[[1,2,3,4]]})"),
+       "Only vec2/vec3 groom attributes are supported"},
+      {"vector_of_one", Groom(R"("strand_attributes":{"groom_v":[[1],[2]]})"),
+       "Only vec2/vec3 groom attributes are supported"},
+      {"empty_vector", Groom(R"("strand_attributes":{"groom_v":[[],[]]})"),
+       "Only vec2/vec3 groom attributes are supported"},
+      {"vec2_then_vec3", Groom(R"("strand_attributes":{"groom_uv":[[0.5,0.25],[1,0,0]]})"), "Mixed vector extent"},
+      {"vec3_then_vec2", Groom(R"("point_attributes":{"groom_n":[[1,0,0],[0,1,0],[0,0,1],[0,1]]})"),
+       "Mixed vector extent"},
+      {"vec2_then_number", Groom(R"("strand_attributes":{"groom_uv":[[0.5,0.25],5]})"), "Mixed vector extent"},
+      {"integer_name_vec3_then_vec2", Groom(R"("strand_attributes":{"groom_id":[[1,0,0],[0,1]]})"),
+       "Mixed vector extent"},
+      {"guides_then_pair", Groom(R"("strand_attributes":{"groom_closest_guides":[[1,2,3],[4,5]]})"),
+       "Mixed guide extent"},
+      {"guides_then_number", Groom(R"("strand_attributes":{"groom_closest_guides":[[1,2,3],4]})"),
+       "Mixed guide extent"},
+
+      // The numeric rules on plain values and on vector components.
+      {"integer_with_fraction", Groom(R"("strand_attributes":{"groom_id":[1.5,2]})"),
+       "Attribute must contain signed 32-bit integral numbers"},
+      {"integer_out_of_range", Groom(R"("strand_attributes":{"groom_clump_id":[1,2147483648]})"),
+       "Attribute must contain signed 32-bit integral numbers"},
+      {"integer_infinite", Groom(R"("groom_attributes":{"groom_version_major":[2e308]})"),
+       "Attribute must contain signed 32-bit integral numbers"},
+      {"integer_boolean", Groom(R"("strand_attributes":{"groom_group_id":[true,false]})"),
+       "Attribute must contain signed 32-bit integral numbers"},
+      {"guide_component_fraction", Groom(R"("strand_attributes":{"groom_closest_guides":[[1,2,3],[4,5,6.5]]})"),
+       "Attribute must contain signed 32-bit integral numbers"},
+      {"float_then_string", Groom(R"("strand_attributes":{"groom_f":[1,"2"]})"), "Attribute must contain numbers"},
+      {"first_null", Groom(R"("strand_attributes":{"groom_f":[null,1]})"), "Attribute must contain numbers"},
+      {"first_boolean", Groom(R"("groom_attributes":{"groom_f":[true]})"), "Attribute must contain numbers"},
+      {"first_object", Groom(R"("groom_attributes":{"groom_f":[{}]})"), "Attribute must contain numbers"},
+      {"vector_component_string", Groom(R"("strand_attributes":{"groom_uv":[[0.5,0.25],[1,"0"]]})"),
+       "Attribute must contain numbers"},
+      {"float_beyond_bound", Groom(R"("point_attributes":{"groom_f":[1,2,3,1000000.5]})"),
+       "Non-finite or implausible coordinate/attribute"},
+      {"float_infinite", Groom(R"("strand_attributes":{"groom_f":[1,-2e308]})"),
+       "Non-finite or implausible coordinate/attribute"},
+      {"vector_component_infinite", Groom(R"("groom_attributes":{"groom_v":[[0,0,2e308]]})"),
+       "Non-finite or implausible coordinate/attribute"},
+
+      // The embedded metadata must be complete JSON text, so a value it cannot hold fails.
+      {"carried_infinite", Groom(R"("extra":2e308)"), "Failed writing Alembic output"},
+      {"carried_nested_infinite", Groom(R"("extra":{"deep":[1,[-2e308]]})"), "Failed writing Alembic output"},
+      {"shadowed_strand_infinite",
+       Groom(R"("point_attributes":{"groom_w":[1,2,3,4]},"strand_attributes":{"groom_w":[1,2e308]})"),
+       "Failed writing Alembic output"},
+      {"shadowed_repeat_infinite", Groom(R"("point_attributes":{"groom_w":[1,2,3,4],"groom_w":[1,2,3,2e308]})"),
+       "Failed writing Alembic output"},
+  };
+  return cases;
+}
+
+// The message of the error the export raises, or "" when it succeeds.
+std::string ExportMessage(const rapidjson::Document& document, const std::filesystem::path& destination) {
+  try {
+    abc_export::ExportGroom(document, destination);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return {};
+}
+
+class ExportFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(ExportFailure, ReportsItsMessageAndLeavesNothing) {
+  const rapidjson::Document document = ParseDocument(GetParam().document);
+  ScratchFolder folder;
+  EXPECT_EQ(ExportMessage(document, folder.Path() / "out.abc"), GetParam().message);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ExportFailure, testing::ValuesIn(FailureCases()),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Holds the process at its open-file limit, so that the next file it opens fails.
+class OpenFilesExhausted {
+ public:
+  OpenFilesExhausted() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit low = saved_;
+    low.rlim_cur = 64;
+    setrlimit(RLIMIT_NOFILE, &low);
+    for (int fd = open("/dev/null", O_RDONLY); fd >= 0; fd = open("/dev/null", O_RDONLY)) held_.push_back(fd);
+  }
+  ~OpenFilesExhausted() {
+    for (int fd : held_) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  OpenFilesExhausted(const OpenFilesExhausted&) = delete;
+  OpenFilesExhausted& operator=(const OpenFilesExhausted&) = delete;
+
+ private:
+  rlimit saved_{};
+  std::vector<int> held_;
+};
+
+TEST(ExportStaging, TemporaryThatCannotBeCreated) {
+  const rapidjson::Document document = ParseDocument(Groom(""));
+  ScratchFolder folder;
+  std::string message;
+  {
+    OpenFilesExhausted exhausted;
+    message = ExportMessage(document, folder.Path() / "out.abc");
+  }
+  EXPECT_EQ(message, "Cannot create Alembic output");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+TEST(ExportStaging, ExistingDestinationIsKept) {
+  const rapidjson::Document document = ParseDocument(Groom(""));
+  ScratchFolder folder;
+  const std::filesystem::path destination = folder.Path() / "out.abc";
+  std::ofstream(destination, std::ios::binary) << "keep";
+
+  EXPECT_EQ(ExportMessage(document, destination), "Destination exists; choose a new filename");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.abc"});
+  EXPECT_EQ(export_test::ReadText(destination), "keep");
+}
+
+TEST(ExportStaging, MissingDirectoryIsNotCreated) {
+  const rapidjson::Document document = ParseDocument(Groom(""));
+  ScratchFolder folder;
+  EXPECT_EQ(ExportMessage(document, folder.Path() / "missing" / "out.abc"), "Destination directory does not exist");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+}  // namespace
