@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <memory>
 #include <ostream>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace abc {
@@ -43,6 +45,17 @@ class ObjectWriter {
   std::size_t node_;
 };
 
+class PropertyWriter {
+ public:
+  PropertyWriter(detail::WriterState& state, std::size_t node) : state_(&state), node_(node) {}
+  detail::WriterState& State() const { return *state_; }
+  std::size_t Node() const { return node_; }
+
+ private:
+  detail::WriterState* state_;
+  std::size_t node_;
+};
+
 class ArchiveWriter {
  public:
   // Begins an archive at the stream's current position (header and version blocks).
@@ -61,5 +74,41 @@ class ArchiveWriter {
  private:
   std::unique_ptr<detail::WriterState> state_;
 };
+
+// The building blocks of every schema. Each one throws std::runtime_error on a handle whose
+// node (or archive) is already closed. Names must be non-empty, free of '/' and unique among
+// their siblings; metadata must not hold ';' or '='.
+
+// Appends a child object to `parent`, with its own (empty) property compound.
+ObjectWriter CreateObject(ObjectWriter parent, std::string_view name, const MetaData& metadata = {});
+
+// The object's own property compound: no header of its own, it closes with the object.
+CompoundWriter Properties(ObjectWriter object);
+
+// Appends a compound, scalar or array property to `parent`, on the default time sampling.
+// Data types: extent 1..255, any POD but wstring.
+CompoundWriter CreateCompound(CompoundWriter parent, std::string_view name, const MetaData& metadata = {});
+PropertyWriter CreateScalarProperty(CompoundWriter parent, std::string_view name, DataType type,
+                                    const MetaData& metadata = {});
+PropertyWriter CreateArrayProperty(CompoundWriter parent, std::string_view name, DataType type,
+                                   const MetaData& metadata = {});
+
+// Sets the property's one sample from `count` elements of `extent` components each, stored
+// contiguously as little-endian values (a scalar takes exactly one element). The bytes are
+// hashed and written at once, or shared with an equal sample already in the archive.
+// Precondition: a numeric property without a sample; values.size() == count * extent * PodSize.
+void SetSample(PropertyWriter property, std::span<const std::byte> values, std::size_t count);
+
+// The same for a string property: `extent` strings per element, none holding NUL.
+void SetSample(PropertyWriter property, std::span<const std::string> values);
+void SetSample(PropertyWriter property, std::span<const std::string_view> values);
+
+// Finishes a property, compound or object: its still-open children first (most recently
+// created first), then its blocks. Closing twice does nothing, and so does closing an
+// object's own compound (it closes with the object). The top object closes only with the
+// archive; Close() on it throws.
+void Close(PropertyWriter property);
+void Close(CompoundWriter compound);
+void Close(ObjectWriter object);
 
 }  // namespace abc

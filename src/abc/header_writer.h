@@ -1,0 +1,48 @@
+#pragma once
+// Object and property headers as stored in their parents' header blocks, and the indexed
+// metadata table whose slots those headers refer to.
+
+#include "abc/bytes_writer.h"
+#include "abc/data_type.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace abc::detail {
+
+// Metadata index 255: the text is stored inline in the header.
+inline constexpr std::uint8_t kInlineMetaData = 255;
+
+// Short metadata texts shared by index, numbered in order of first use.
+class MetaDataTable {
+ public:
+  // 0 for empty text; the text's slot (1..254), appended on first use; 255 for text of 256
+  // bytes or more, or when all 254 slots are taken.
+  std::uint8_t IndexOf(std::string_view text);
+  // Each entry in slot order as u8 length and bytes; empty when nothing was indexed.
+  ByteBuffer Serialize() const;
+
+ private:
+  std::vector<std::string> entries_;
+};
+
+// What a property header says about one property once it is finished.
+struct PropertyHeader {
+  PropertyType type = PropertyType::Compound;
+  std::string_view name;
+  std::string_view metadata;  // serialized text
+  DataType data_type;         // scalar and array only, as are the fields below
+  std::uint32_t samples = 0;  // at most one
+  bool scalar_like = true;
+  bool homogeneous = true;
+};
+
+// Precondition: header.samples <= 1 (a property of at most one sample is constant).
+void AppendPropertyHeader(ByteBuffer& out, const PropertyHeader& header, std::uint8_t metadata_index);
+
+// A child object's entry in its parent's child-object headers.
+void AppendObjectHeader(ByteBuffer& out, std::string_view name, std::string_view metadata, std::uint8_t metadata_index);
+
+}  // namespace abc::detail

@@ -1,0 +1,68 @@
+#pragma once
+// Internal state of an archive being written: the tree of objects and properties, each
+// node's results once it is closed, the archive-wide written-sample map and the indexed
+// metadata table.
+
+#include "abc/data_type.h"
+#include "abc/header_writer.h"
+#include "abc/sample_writer.h"
+#include "abc/spooky_hash.h"
+#include "ogawa/ogawa_writer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace abc::detail {
+
+enum class NodeKind : std::uint8_t { Object, Compound, Scalar, Array };
+
+// One object, compound or property. Handles refer to nodes by index; nodes are never removed.
+struct Node {
+  NodeKind kind = NodeKind::Object;
+  std::size_t parent = 0;            // object of an object or its own compound; compound of a property
+  std::string name;
+  std::string metadata;              // serialized text
+  bool open = true;
+  std::vector<std::size_t> children;  // child objects of an object, sub-properties of a compound
+  std::size_t properties = 0;        // an object's own compound
+
+  // Scalar and array properties.
+  DataType type;
+  std::uint32_t samples = 0;
+  bool scalar_like = true;   // arrays: every written sample had one element
+  bool homogeneous = true;   // arrays: every written sample matched its block's recorded count
+  std::vector<ogawa::ChildRef> sample_refs;  // data (then dims, for arrays) of each stored sample
+  Hash128 sample_hash{};                     // the samples' hashes folded together
+
+  // Results of closing, read by the parent when it closes.
+  ogawa::ChildRef group = ogawa::kEmptyGroup;
+  Hash128 hash{};
+};
+
+inline constexpr std::size_t kTopObject = 0;
+
+struct WriterState {
+  explicit WriterState(std::ostream& out) : ogawa(out) {}
+
+  ogawa::OgawaWriter ogawa;
+  std::vector<Node> nodes;
+  SampleStore stored_samples;
+  MetaDataTable metadata_table;
+  std::uint32_t max_samples = 0;  // of the default time sampling
+  std::string archive_metadata;
+  ogawa::ChildRef file_version = ogawa::kEmptyData;
+  ogawa::ChildRef library_version = ogawa::kEmptyData;
+  bool closed = false;
+};
+
+}  // namespace abc::detail
+
+namespace abc::detail {
+
+// Finishes node `index` of any kind, with its open children first. Does nothing if closed.
+void CloseNode(WriterState& state, std::size_t index);
+
+}  // namespace abc::detail
