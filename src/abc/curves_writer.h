@@ -7,6 +7,7 @@
 #include <Imath/ImathVec.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -38,15 +39,13 @@ class CurvesWriter {
 
  private:
   ObjectWriter object_;
-  std::size_t geom_;
-  std::size_t self_bounds_;
-  std::size_t positions_;
-  std::size_t vertex_counts_;
-  std::size_t basis_and_type_;
-  std::size_t arb_geom_params_ = 0;
-  std::size_t user_properties_ = 0;
-  bool has_arb_geom_params_ = false;
-  bool has_user_properties_ = false;
+  CompoundWriter geom_;
+  PropertyWriter self_bounds_;
+  PropertyWriter positions_;
+  PropertyWriter vertex_counts_;
+  PropertyWriter basis_and_type_;
+  std::optional<CompoundWriter> arb_geom_params_;
+  std::optional<CompoundWriter> user_properties_;
 };
 
 }  // namespace abc
