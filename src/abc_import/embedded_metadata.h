@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace abc::read {
+namespace abc {
 class CompoundReader;
 }
 
@@ -19,8 +19,8 @@ namespace abc_import {
 void ParseEmbeddedMetadata(std::string_view text, groom::JsonDocument& document);
 
 // Reads "miravel_metadata" from `user_properties` into `document` when the compound is valid
-// and holds that property; otherwise leaves the document as it is. A property that is not a
-// string scalar ends the import with the reader's own message.
-void ReadEmbeddedMetadata(const abc::read::CompoundReader& user_properties, groom::JsonDocument& document);
+// and holds that property; otherwise leaves the document as it is. The property must be a
+// string scalar (its interpretation is not examined), else the reader's type mismatch error.
+void ReadEmbeddedMetadata(const abc::CompoundReader& user_properties, groom::JsonDocument& document);
 
 }  // namespace abc_import

@@ -1,16 +1,54 @@
 #include "abc_import/import_groom.h"
 
+#include "abc/archive_reader.h"
+#include "abc_import/curve_geometry.h"
+#include "abc_import/curve_walk.h"
+#include "abc_import/document_assembly.h"
+#include "abc_import/embedded_metadata.h"
+#include "abc_import/metadata_reconciliation.h"
+#include "abc_import/node_attributes.h"
+#include "abc_import/node_merge.h"
+#include "fileio/input_admission.h"
+
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace abc_import {
 
-// Placeholder until the archive reader lands.
-rapidjson::Document ImportAlembicGroom(const std::filesystem::path&) {
-  throw std::runtime_error("Alembic import is not available yet");
+using groom::JsonValue;
+
+rapidjson::Document ImportAlembicGroom(const std::filesystem::path& path) {
+  const std::string file =
+      fileio::ReadAdmittedInput(path, {"Missing Alembic or file exceeds 1 GiB", "Cannot open Alembic input"});
+  return ImportAlembicGroomFromBytes(std::as_bytes(std::span(file.data(), file.size())));
 }
 
-rapidjson::Document ImportAlembicGroomFromBytes(std::span<const std::byte>) {
-  throw std::runtime_error("Alembic import is not available yet");
+rapidjson::Document ImportAlembicGroomFromBytes(std::span<const std::byte> bytes) {
+  const abc::ArchiveReader archive(bytes);
+  std::vector<CurveNode> nodes;
+  CollectCurveNodes(archive.Top(), Imath::M44d(), nodes, MaxWalkVisits(bytes.size()));
+  if (nodes.empty()) throw std::runtime_error("Alembic contains no curves");
+
+  rapidjson::Document document(rapidjson::kObjectType);
+  auto& allocator = document.GetAllocator();
+  JsonValue positions(rapidjson::kArrayType);
+  JsonValue counts(rapidjson::kArrayType);
+  MergedAttributes merged;
+  bool first_node = true;
+  for (const CurveNode& node : nodes) {
+    const NodeCounts node_counts = AppendCurveGeometry(node, positions, counts, allocator);
+    NodeAttributeSet attributes = BuildNodeAttributes(node.curves, node_counts, allocator);
+    // Parsing into the document keeps its allocator, so the values built so far stay valid.
+    if (first_node) ReadEmbeddedMetadata(node.curves.UserProperties(), document);
+    MergeNodeAttributes(std::move(attributes), merged, first_node, allocator);
+    first_node = false;
+  }
+
+  AssembleGroomDocument(document, std::move(positions), std::move(counts), std::move(merged.objects));
+  RemoveGeneratedGroomAttributes(document);
+  RestoreShadowedAttributes(document, nodes.size());
+  return document;
 }
 
 }  // namespace abc_import

@@ -4,7 +4,15 @@
 #include "abc_import/attribute_object.h"
 #include "groom/vocabulary.h"
 
+#include <cstddef>
+
 namespace abc_import {
+
+// The element counts of one node's own positions and vertex counts.
+struct NodeCounts {
+  std::size_t points = 0;
+  std::size_t strands = 0;
+};
 
 struct NodeAttributeSet {
   AttributeObject point;

@@ -1,10 +1,8 @@
 #include "abc_import/node_merge.h"
 
+#include "abc_import/json_growth.h"
 #include "fileio/json_text.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -13,15 +11,9 @@ namespace {
 
 using groom::JsonValue;
 
-// Moves every element of `source` to the end of `target`, growing geometrically so that
-// many small nodes stay linear.
+// Moves every element of `source` to the end of `target`.
 void AppendElements(JsonValue& target, JsonValue& source, groom::JsonAllocator& allocator) {
-  const std::uint64_t needed = std::uint64_t{target.Size()} + source.Size();
-  if (needed > target.Capacity()) {
-    const std::uint64_t doubled = std::uint64_t{target.Capacity()} * 2;
-    const std::uint64_t limit = std::numeric_limits<rapidjson::SizeType>::max();
-    target.Reserve(static_cast<rapidjson::SizeType>(std::min(std::max(needed, doubled), limit)), allocator);
-  }
+  ReserveForAppend(target, source.Size(), allocator);
   for (JsonValue& element : source.GetArray()) target.PushBack(element, allocator);
 }
 

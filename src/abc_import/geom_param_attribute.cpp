@@ -1,0 +1,84 @@
+#include "abc_import/geom_param_attribute.h"
+
+#include "abc/geom_param_reader.h"
+#include "abc/reader_errors.h"
+#include "abc_import/element_values.h"
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace abc_import {
+namespace {
+
+using groom::AttributeDomain;
+using groom::JsonValue;
+
+[[noreturn]] void Fail(std::string_view prefix, std::string_view name) { abc::ThrowNamed(prefix, name); }
+
+// The extent of the stored values: the array's own, or that of ".vals" in an indexed
+// parameter (absent when there is no ".vals"; reading then reports it).
+std::optional<std::size_t> StoredExtent(const abc::CompoundReader& compound, const abc::PropertyHeader& header) {
+  if (header.type == abc::PropertyType::Array) return header.data_type.extent;
+  const abc::PropertyHeader* values = compound.Compound(header.name).Find(".vals");
+  if (values == nullptr || values->type != abc::PropertyType::Array) return std::nullopt;
+  return values->data_type.extent;
+}
+
+struct Placement {
+  AttributeDomain domain;
+  std::size_t length;
+};
+
+Placement PlaceByScope(abc::GeometryScope scope, NodeCounts counts, std::string_view name) {
+  switch (scope) {
+    case abc::GeometryScope::Vertex: return {AttributeDomain::Point, counts.points};
+    case abc::GeometryScope::Uniform: return {AttributeDomain::Strand, counts.strands};
+    case abc::GeometryScope::Constant: return {AttributeDomain::Groom, 1};
+    default: break;
+  }
+  Fail("Unsupported attribute scope: ", name);
+}
+
+JsonValue ElementArray(const abc::GeomParamSample& sample, const abc::TypedTraits& traits,
+                       groom::JsonAllocator& allocator) {
+  JsonValue elements(rapidjson::kArrayType);
+  elements.Reserve(static_cast<rapidjson::SizeType>(sample.element_count), allocator);
+  if (traits.data_type.pod == abc::Pod::String) {
+    if (sample.strings.size() != sample.element_count) throw std::runtime_error(std::string(abc::kDamagedArchive));
+    for (const std::string& text : sample.strings) elements.PushBack(StringElement(text, allocator), allocator);
+    return elements;
+  }
+  const std::size_t extent = traits.data_type.extent;
+  const std::size_t stride = extent * abc::PodSize(traits.data_type.pod);
+  if (sample.values.size() != sample.element_count * stride) {
+    throw std::runtime_error(std::string(abc::kDamagedArchive));
+  }
+  const std::span<const std::byte> values(sample.values);
+  for (std::size_t i = 0; i < sample.element_count; ++i) {
+    elements.PushBack(NumericElement(traits.data_type.pod, extent, values.subspan(i * stride, stride), allocator),
+                      allocator);
+  }
+  return elements;
+}
+
+}  // namespace
+
+bool ReadGeomParamAttribute(const abc::CompoundReader& compound, const abc::PropertyHeader& header,
+                            const abc::TypedTraits& traits, NodeAttributeSet& attributes, NodeCounts counts,
+                            groom::JsonAllocator& allocator) {
+  if (!abc::GeomParamMatches(header, traits)) return false;
+  // The plain readers' match accepts any extent; such values have no element form here.
+  const std::optional<std::size_t> extent = StoredExtent(compound, header);
+  if (extent && *extent != traits.data_type.extent) Fail("Unsupported groom attribute type: ", header.name);
+  const abc::GeomParamSample sample = abc::ReadExpandedGeomParam(compound, header.name, traits);
+  const Placement placement = PlaceByScope(sample.scope, counts, header.name);
+  if (sample.element_count == 0 || sample.element_count != placement.length) {
+    Fail("Attribute array extent mismatch: ", header.name);
+  }
+  DomainObject(attributes, placement.domain).Set(header.name, ElementArray(sample, traits, allocator), allocator);
+  return true;
+}
+
+}  // namespace abc_import

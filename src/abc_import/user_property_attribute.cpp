@@ -1,0 +1,53 @@
+#include "abc_import/user_property_attribute.h"
+
+#include "abc/reader_errors.h"
+#include "abc/scalar_property_reader.h"
+#include "abc/typed_traits.h"
+#include "abc_import/element_values.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace abc_import {
+namespace {
+
+using groom::JsonValue;
+
+// The typed scalar reader for a stored data type.
+abc::TypedTraits ScalarReader(const abc::PropertyHeader& header) {
+  const abc::DataType type = header.data_type;
+  if (type.extent == 1) {
+    switch (type.pod) {
+      case abc::Pod::Int16: return abc::kInt16Traits;
+      case abc::Pod::Int32: return abc::kInt32Traits;
+      case abc::Pod::Float32: return abc::kFloat32Traits;
+      case abc::Pod::Float64: return abc::kFloat64Traits;
+      case abc::Pod::String: return abc::kStringTraits;
+      default: abc::ThrowNamed("Unsupported groom user property: ", header.name);
+    }
+  }
+  if (type.pod == abc::Pod::Float32 && type.extent == 2) return abc::kV2fTraits;
+  if (type.pod == abc::Pod::Float32 && type.extent == 3) return abc::kV3fTraits;
+  abc::ThrowNamed("Unsupported groom user property extent: ", header.name);
+}
+
+}  // namespace
+
+void ReadGroomUserProperty(const abc::CompoundReader& compound, const abc::PropertyHeader& header,
+                           NodeAttributeSet& attributes, groom::JsonAllocator& allocator) {
+  const abc::TypedTraits traits = ScalarReader(header);
+  const abc::ScalarPropertyValue value = abc::ReadScalarProperty(compound, header.name, traits);
+  JsonValue element;
+  if (traits.data_type.pod == abc::Pod::String) {
+    element = StringElement(value.text, allocator);
+  } else {
+    const std::size_t size = traits.data_type.extent * abc::PodSize(traits.data_type.pod);
+    if (value.bytes.size() != size) throw std::runtime_error(std::string(abc::kDamagedArchive));
+    element = NumericElement(traits.data_type.pod, traits.data_type.extent, value.bytes, allocator);
+  }
+  JsonValue single(rapidjson::kArrayType);
+  single.PushBack(element, allocator);
+  attributes.groom.Set(header.name, std::move(single), allocator);
+}
+
+}  // namespace abc_import

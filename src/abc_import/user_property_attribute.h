@@ -1,0 +1,19 @@
+#pragma once
+// A scalar user property as a groom attribute.
+
+#include "abc/archive_reader.h"
+#include "abc_import/node_attribute_set.h"
+#include "groom/json_types.h"
+
+namespace abc_import {
+
+// Reads sample 0 of the scalar property `header` as a one-element groom attribute: int16,
+// int32, float32, float64 or string of extent 1, or a float32 pair or triple. Throws
+// "Unsupported groom user property: " for another type of extent 1, "Unsupported groom user
+// property extent: " for any other extent (each followed by the name), and the reader's
+// error when the header does not match the typed reader strictly (interpretation included).
+// Precondition: `header` is a scalar property header of the valid `compound`.
+void ReadGroomUserProperty(const abc::CompoundReader& compound, const abc::PropertyHeader& header,
+                           NodeAttributeSet& attributes, groom::JsonAllocator& allocator);
+
+}  // namespace abc_import
