@@ -26,6 +26,21 @@ struct ArchiveState;
 struct PathLink;
 }  // namespace detail
 
+// Metadata of a header. Headers that use the same entry of the archive's metadata table
+// share one parsed map instead of each holding a copy.
+class SharedMetaData {
+ public:
+  SharedMetaData();
+  explicit SharedMetaData(std::shared_ptr<const MetaData> map) : map_(std::move(map)) {}
+
+  std::string_view Get(std::string_view key) const { return map_->Get(key); }
+  const MetaData& Map() const { return *map_; }
+  operator const MetaData&() const { return *map_; }
+
+ private:
+  std::shared_ptr<const MetaData> map_;
+};
+
 struct TimeSampling {
   std::uint32_t max_samples = 0;
   double time_per_cycle = 1.0;
@@ -36,7 +51,7 @@ struct PropertyHeader {
   std::string name;
   PropertyType type = PropertyType::Compound;
   DataType data_type;  // meaningless for compounds
-  MetaData metadata;
+  SharedMetaData metadata;
   std::uint32_t time_sampling_index = 0;
   std::uint32_t num_samples = 0;
   std::uint32_t first_changed = 0;

@@ -1,16 +1,134 @@
 #include "abc/curves_reader.h"
 
+#include "abc/archive_reader_state.h"
 #include "abc/reader_errors.h"
+
+#include <cstring>
+#include <string_view>
 
 namespace abc {
 
-CurvesReader::CurvesReader(const ObjectReader&) { ThrowNamed(kMissingProperty, ".geom"); }
-TopologyVariance CurvesReader::Variance() const { return TopologyVariance::Constant; }
-bool CurvesReader::HasPositionsAndCounts() const { return false; }
-std::size_t CurvesReader::NumPositions() const { return 0; }
-CurvesSampleData CurvesReader::ReadSample() const { return {}; }
-GeomParamSample CurvesReader::ReadWidths() const { return {}; }
-CompoundReader CurvesReader::ArbGeomParams() const { return {}; }
-CompoundReader CurvesReader::UserProperties() const { return {}; }
+namespace {
+
+constexpr std::string_view kPositions = "P";
+constexpr std::string_view kVertexCounts = "nVertices";
+constexpr std::string_view kBasisAndType = "curveBasisAndType";
+constexpr std::string_view kWidths = "width";
+
+struct ArrayRule {
+  std::string_view name;
+  Pod pod;
+  std::uint8_t extent;  // 0: any
+};
+
+// Optional array children of ".geom" that must have these types when present.
+constexpr ArrayRule kOptionalArrays[] = {
+    {"w", Pod::Float32, 0},       {"uv", Pod::Float32, 2},       {"N", Pod::Float32, 3},
+    {".velocities", Pod::Float32, 3}, {".orders", Pod::Uint8, 0}, {".knots", Pod::Float32, 0},
+};
+
+bool Fits(const PropertyHeader& header, PropertyType type, Pod pod, std::uint8_t extent) {
+  return header.type == type && header.data_type.pod == pod && (extent == 0 || header.data_type.extent == extent);
+}
+
+// Index of `name` when present; throws when present with another type.
+std::optional<std::size_t> FindTyped(const CompoundReader& geom, std::string_view name, PropertyType type, Pod pod,
+                                     std::uint8_t extent) {
+  const auto index = geom.IndexOf(name);
+  if (index && !Fits(geom.Header(*index), type, pod, extent)) ThrowNamed(kPropertyTypeMismatch, name);
+  return index;
+}
+
+std::size_t RequireTyped(const CompoundReader& geom, std::string_view name, PropertyType type, Pod pod,
+                         std::uint8_t extent) {
+  const auto index = FindTyped(geom, name, type, pod, extent);
+  if (!index) ThrowNamed(kMissingProperty, name);
+  return *index;
+}
+
+// A Float32 geometry parameter: a float32 array, or a compound with float32 ".vals" and
+// uint32 ".indices".
+void CheckWidths(const CompoundReader& geom, std::size_t index) {
+  const PropertyHeader& header = geom.Header(index);
+  if (header.type == PropertyType::Array) {
+    if (header.data_type.pod != Pod::Float32) ThrowNamed(kPropertyTypeMismatch, kWidths);
+    return;
+  }
+  if (header.type != PropertyType::Compound) ThrowNamed(kPropertyTypeMismatch, kWidths);
+  const CompoundReader indexed = geom.Compound(index);
+  const auto values = indexed.IndexOf(".vals");
+  const auto indices = indexed.IndexOf(".indices");
+  if (!values || !indices) ThrowNamed(kMissingProperty, kWidths);
+  if (!Fits(indexed.Header(*values), PropertyType::Array, Pod::Float32, 0) ||
+      !Fits(indexed.Header(*indices), PropertyType::Array, Pod::Uint32, 1)) {
+    ThrowNamed(kPropertyTypeMismatch, kWidths);
+  }
+}
+
+bool HasSamples(const CompoundReader& geom, const std::optional<std::size_t>& index) {
+  return index && geom.Header(*index).num_samples > 0;
+}
+
+bool IsConstant(const CompoundReader& geom, const std::optional<std::size_t>& index) {
+  return !index || geom.Header(*index).IsConstant();
+}
+
+}  // namespace
+
+CurvesReader::CurvesReader(const ObjectReader& object) : geom_(object.Properties().Compound(".geom")) {
+  if (!geom_.Valid()) ThrowNamed(kMissingProperty, ".geom");
+  RequireTyped(geom_, ".selfBnds", PropertyType::Scalar, Pod::Float64, 6);
+  FindTyped(geom_, ".childBnds", PropertyType::Scalar, Pod::Float64, 6);
+  positions_ = FindTyped(geom_, kPositions, PropertyType::Array, Pod::Float32, 3);
+  vertex_counts_ = FindTyped(geom_, kVertexCounts, PropertyType::Array, Pod::Int32, 0);
+  basis_and_type_ = RequireTyped(geom_, kBasisAndType, PropertyType::Scalar, Pod::Uint8, 4);
+  for (const ArrayRule& rule : kOptionalArrays) {
+    const auto index = FindTyped(geom_, rule.name, PropertyType::Array, rule.pod, rule.extent);
+    if (rule.name == "w") weights_ = index;
+  }
+  if (const auto widths = geom_.IndexOf(kWidths)) {
+    CheckWidths(geom_, *widths);
+    has_widths_ = true;
+  }
+}
+
+TopologyVariance CurvesReader::Variance() const {
+  const bool counts_constant = IsConstant(geom_, vertex_counts_) && IsConstant(geom_, basis_and_type_);
+  if (IsConstant(geom_, positions_) && IsConstant(geom_, weights_) && counts_constant) return TopologyVariance::Constant;
+  return counts_constant ? TopologyVariance::Homogeneous : TopologyVariance::Heterogeneous;
+}
+
+bool CurvesReader::HasPositionsAndCounts() const {
+  return HasSamples(geom_, positions_) && HasSamples(geom_, vertex_counts_);
+}
+
+std::size_t CurvesReader::NumPositions() const {
+  if (!HasSamples(geom_, positions_)) return 0;
+  return geom_.ReadArrayElementCount(*positions_, 0);
+}
+
+CurvesSampleData CurvesReader::ReadSample() const {
+  CurvesSampleData data;
+  if (HasPositionsAndCounts()) {
+    const ArraySample points = geom_.ReadArray(*positions_, 0);
+    data.positions.resize(points.num_elements);
+    std::memcpy(data.positions.data(), points.bytes.data(), points.bytes.size());
+    // Counts stored with a larger extent read as their first num_elements values.
+    const ArraySample counts = geom_.ReadArray(*vertex_counts_, 0);
+    data.vertex_counts.resize(counts.num_elements);
+    std::memcpy(data.vertex_counts.data(), counts.bytes.data(), counts.num_elements * sizeof(std::int32_t));
+  }
+  const ScalarSample kind = geom_.ReadScalar(basis_and_type_, 0);
+  data.type = static_cast<CurveType>(kind.bytes[0]);
+  data.wrap = static_cast<CurvePeriodicity>(kind.bytes[1]);
+  data.basis = static_cast<BasisType>(kind.bytes[2]);
+  return data;
+}
+
+GeomParamSample CurvesReader::ReadWidths() const { return ReadExpandedGeomParam(geom_, kWidths, kFloat32Traits); }
+
+CompoundReader CurvesReader::ArbGeomParams() const { return geom_.Compound(".arbGeomParams"); }
+
+CompoundReader CurvesReader::UserProperties() const { return geom_.Compound(".userProperties"); }
 
 }  // namespace abc

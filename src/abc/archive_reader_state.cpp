@@ -1,0 +1,146 @@
+#include "abc/archive_reader_state.h"
+
+#include "abc/reader_errors.h"
+#include "ogawa/byte_cursor.h"
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace abc::detail {
+
+namespace {
+
+using ogawa::IsDataRef;
+using ogawa::ThrowDamaged;
+
+constexpr std::size_t kRootChildren = 6;
+constexpr std::size_t kHashBytes = 32;
+constexpr std::int32_t kFileVersion = 0;
+constexpr std::int32_t kMinLibraryVersion = 9999;
+// Work allowed per archive: a few passes over the file plus a fixed allowance, so that
+// shared blocks and instances cannot multiply the work without bound.
+constexpr std::uint64_t kWorkPerFileByte = 4;
+constexpr std::uint64_t kWorkAllowance = std::uint64_t{64} << 20;
+
+[[noreturn]] void Throw(std::string_view message) { throw std::runtime_error(std::string(message)); }
+
+std::int32_t ReadVersion(const ogawa::File& file, std::uint64_t ref) {
+  const auto block = file.ReadData(ref);
+  if (block.size() != 4) ThrowDamaged();
+  return ogawa::LoadLittleEndian<std::int32_t>(block);
+}
+
+std::string_view AsText(std::span<const std::byte> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Root children: file version, library version, top object, archive metadata, time
+// samplings, metadata table. Extra children are ignored.
+void CheckRootKinds(const ogawa::Group& root) {
+  if (root.NumChildren() < kRootChildren) ThrowDamaged();
+  for (std::size_t i = 0; i < kRootChildren; ++i) {
+    if (root.IsDataChild(i) != (i != 2)) ThrowDamaged();
+  }
+}
+
+}  // namespace
+
+ArchiveState::ArchiveState(std::span<const std::byte> bytes) : file(bytes) {
+  const std::uint64_t size = file.Size();
+  work_left = size > (std::numeric_limits<std::uint64_t>::max() - kWorkAllowance) / kWorkPerFileByte
+                  ? std::numeric_limits<std::uint64_t>::max()
+                  : size * kWorkPerFileByte + kWorkAllowance;
+  const ogawa::Group root = file.Root();
+  CheckRootKinds(root);
+  if (ReadVersion(file, root.ChildRef(0)) != kFileVersion) Throw(kUnsupportedFileVersion);
+  library_version = ReadVersion(file, root.ChildRef(1));
+  if (library_version < kMinLibraryVersion) Throw(kUnsupportedLibraryVersion);
+  top_ref = root.ChildRef(2);
+  archive_metadata =
+      SharedMetaData(std::make_shared<const MetaData>(MetaData::Parse(AsText(file.ReadData(root.ChildRef(3))))));
+  time_samplings = ParseTimeSamplings(file.ReadData(root.ChildRef(4)));
+  metadata_table = ParseMetadataTable(file.ReadData(root.ChildRef(5)));
+}
+
+void ArchiveState::Charge(std::uint64_t units) {
+  if (units > work_left) Throw(kWorkLimitExceeded);
+  work_left -= units;
+}
+
+std::size_t ArchiveState::ObjectNodeFor(std::uint64_t group_ref, const ObjectHeader& header) {
+  if (IsDataRef(group_ref)) ThrowDamaged();
+  if (const auto known = object_by_offset.find(group_ref); known != object_by_offset.end()) return known->second;
+
+  // Properties compound, child objects, then the headers block with 32 hash bytes.
+  const ogawa::Group group = file.ReadGroup(group_ref);
+  const std::size_t count = group.NumChildren();
+  Charge(8 + 8 * std::uint64_t{count});
+  if (count < 2 || group.IsDataChild(0) || !group.IsDataChild(count - 1)) ThrowDamaged();
+  const auto block = file.ReadData(group.ChildRef(count - 1));
+  Charge(block.size());
+
+  ObjectNode node;
+  node.header = header;
+  node.group_offset = group_ref;
+  node.properties_ref = group.ChildRef(0);
+  if (block.size() > kHashBytes) {
+    auto headers = ParseObjectHeaders(block.first(block.size() - kHashBytes), metadata_table, count - 2);
+    node.children.reserve(headers.size());
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+      if (group.IsDataChild(i + 1)) ThrowDamaged();
+      const bool is_instance = headers[i].metadata.Get("isInstance") == "1";
+      node.children.push_back({std::move(headers[i]), group.ChildRef(i + 1), is_instance});
+    }
+  }
+  objects.push_back(std::move(node));
+  object_by_offset.emplace(group_ref, objects.size() - 1);
+  return objects.size() - 1;
+}
+
+std::size_t ArchiveState::CompoundNodeFor(std::uint64_t group_ref) {
+  if (IsDataRef(group_ref)) ThrowDamaged();
+  if (const auto known = compound_by_offset.find(group_ref); known != compound_by_offset.end()) return known->second;
+
+  // Sub-property groups, then the headers block (absent in an empty compound).
+  const ogawa::Group group = file.ReadGroup(group_ref);
+  const std::size_t count = group.NumChildren();
+  Charge(8 + 8 * std::uint64_t{count});
+  CompoundNode node;
+  node.group_offset = group_ref;
+  if (count > 0) {
+    if (!group.IsDataChild(count - 1)) ThrowDamaged();
+    const auto block = file.ReadData(group.ChildRef(count - 1));
+    Charge(block.size());
+    auto headers = ParsePropertyHeaders(block, metadata_table, time_samplings.size(), count - 1);
+    node.properties.reserve(headers.size());
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+      if (group.IsDataChild(i)) ThrowDamaged();
+      node.properties.push_back({std::move(headers[i]), group.ChildRef(i)});
+    }
+  }
+  compounds.push_back(std::move(node));
+  compound_by_offset.emplace(group_ref, compounds.size() - 1);
+  return compounds.size() - 1;
+}
+
+std::size_t ArchiveState::TopNode() { return ObjectNodeFor(top_ref, ObjectHeader{"ABC", archive_metadata}); }
+
+std::optional<std::size_t> ArchiveState::FindChild(std::size_t parent, std::string_view name) {
+  ObjectNode& node = objects[parent];
+  if (node.children_by_name.empty()) {
+    for (std::size_t i = 0; i < node.children.size(); ++i) node.children_by_name.try_emplace(node.children[i].header.name, i);
+  }
+  const auto found = node.children_by_name.find(name);
+  if (found == node.children_by_name.end()) return std::nullopt;
+  return found->second;
+}
+
+bool OnPath(const PathLink* path, std::uint64_t offset) {
+  for (; path != nullptr; path = path->parent.get()) {
+    if (path->group_offset == offset) return true;
+  }
+  return false;
+}
+
+}  // namespace abc::detail

@@ -1,0 +1,98 @@
+#pragma once
+// The parsed state behind ArchiveReader and its handles: the container, the archive-wide
+// tables, one node per object group and per compound group (each parsed once, on first
+// use), the resolved instances and the work budget.
+
+#include "abc/archive_reader.h"
+#include "abc/header_reader.h"
+#include "ogawa/ogawa_reader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace abc::detail {
+
+// Deepest nesting of objects, or of compounds, a reader follows.
+inline constexpr std::size_t kMaxDepth = 1000;
+
+// One group on the path from the top object (or an object's properties) to a handle.
+struct PathLink {
+  std::uint64_t group_offset = 0;
+  std::size_t depth = 0;
+  std::shared_ptr<const PathLink> parent;
+};
+
+struct ChildObject {
+  ObjectHeader header;
+  std::uint64_t group_ref = 0;
+  bool is_instance = false;
+};
+
+struct ObjectNode {
+  ObjectHeader header;  // of the object itself
+  std::uint64_t group_offset = 0;
+  std::uint64_t properties_ref = 0;
+  std::vector<ChildObject> children;
+  // Built on the first lookup by name; the first of equal names wins.
+  std::unordered_map<std::string_view, std::size_t> children_by_name;
+};
+
+struct PropertyEntry {
+  ::abc::PropertyHeader header;
+  std::uint64_t group_ref = 0;
+};
+
+struct CompoundNode {
+  std::uint64_t group_offset = 0;
+  std::vector<PropertyEntry> properties;
+  std::unordered_map<std::string_view, std::size_t> by_name;  // first of equal names wins
+};
+
+struct ArchiveState {
+  explicit ArchiveState(std::span<const std::byte> bytes);
+
+  // Spends `units` of the work budget; throws kWorkLimitExceeded when it runs out.
+  void Charge(std::uint64_t units);
+
+  // The node of the object group `group_ref` (parsed on first use). `header` names it.
+  std::size_t ObjectNodeFor(std::uint64_t group_ref, const ObjectHeader& header);
+  // The node of the compound group `group_ref` (parsed on first use).
+  std::size_t CompoundNodeFor(std::uint64_t group_ref);
+  std::size_t TopNode();
+
+  // Precondition: `parent` is an object node. Index of its first child named `name`.
+  std::optional<std::size_t> FindChild(std::size_t parent, std::string_view name);
+  // Precondition: `instance` is the node of an object marked as an instance. Its target's
+  // node, or nothing when the instance cannot be resolved.
+  std::optional<std::size_t> ResolveInstance(std::size_t instance);
+
+  ogawa::File file;
+  std::uint64_t work_left = 0;
+  std::int32_t library_version = 0;
+  SharedMetaData archive_metadata;
+  std::vector<TimeSampling> time_samplings;
+  MetadataTable metadata_table;
+  std::uint64_t top_ref = 0;
+
+  std::deque<ObjectNode> objects;
+  std::unordered_map<std::uint64_t, std::size_t> object_by_offset;
+  std::deque<CompoundNode> compounds;
+  std::unordered_map<std::uint64_t, std::size_t> compound_by_offset;
+  std::unordered_map<std::size_t, std::optional<std::size_t>> instance_targets;
+};
+
+// Whether `offset` is a group on the path ending at `path`.
+bool OnPath(const PathLink* path, std::uint64_t offset);
+
+// Reads sample 0 of a string scalar ".instanceSource" of `object`; nothing when absent or
+// without samples. Throws for any other type.
+std::optional<std::string> ReadInstanceSource(ArchiveState& state, std::size_t object);
+
+}  // namespace abc::detail

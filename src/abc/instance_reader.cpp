@@ -1,0 +1,112 @@
+// Resolving instances: an object marked isInstance=1 stands for the object named by its
+// ".instanceSource" path. Paths are walked from the top object by child name; intermediate
+// elements that are instances are resolved first, with an explicit stack so that neither a
+// long chain of instances nor a loop between them can exhaust the call stack.
+
+#include "abc/archive_reader_state.h"
+#include "abc/reader_errors.h"
+
+#include <unordered_set>
+
+namespace abc::detail {
+
+namespace {
+
+constexpr std::uint64_t kPathElementCost = 16;
+
+// The elements of an instance path without its one leading '/'; empty when the path is.
+std::vector<std::string> SplitPath(std::string_view path) {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  std::vector<std::string> elements;
+  if (path.empty()) return elements;
+  while (true) {
+    const std::size_t slash = path.find('/');
+    elements.emplace_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return elements;
+}
+
+struct Frame {
+  std::size_t instance = 0;
+  std::vector<std::string> elements;
+  std::size_t next = 0;
+  std::size_t current = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadInstanceSource(ArchiveState& state, std::size_t object) {
+  constexpr std::string_view kSource = ".instanceSource";
+  const CompoundReader properties(&state, state.CompoundNodeFor(state.objects[object].properties_ref), nullptr);
+  const auto index = properties.IndexOf(kSource);
+  if (!index) return std::nullopt;
+  const ::abc::PropertyHeader& header = properties.Header(*index);
+  if (header.type != PropertyType::Scalar || header.data_type != DataType{Pod::String, 1}) {
+    ThrowNamed(kPropertyTypeMismatch, kSource);
+  }
+  if (header.num_samples == 0) return std::nullopt;
+  return std::move(properties.ReadScalar(*index, 0).strings.front());
+}
+
+std::optional<std::size_t> ArchiveState::ResolveInstance(std::size_t instance) {
+  if (const auto known = instance_targets.find(instance); known != instance_targets.end()) return known->second;
+
+  std::vector<Frame> stack;
+  std::unordered_set<std::size_t> open;  // the instances on the stack
+  // Starts resolving `node`; false when it has no usable source path.
+  const auto begin = [&](std::size_t node) {
+    const auto source = ReadInstanceSource(*this, node);
+    auto elements = source ? SplitPath(*source) : std::vector<std::string>{};
+    if (elements.empty()) {
+      instance_targets[node] = std::nullopt;
+      return false;
+    }
+    Charge(kPathElementCost * elements.size());
+    stack.push_back({node, std::move(elements), 0, TopNode()});
+    open.insert(node);
+    return true;
+  };
+  // Every instance on the stack depends on the one that failed.
+  const auto fail = [&]() -> std::optional<std::size_t> {
+    for (const Frame& frame : stack) instance_targets[frame.instance] = std::nullopt;
+    return std::nullopt;
+  };
+
+  if (!begin(instance)) return std::nullopt;
+  while (true) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.elements.size()) {
+      const std::size_t target = frame.current;
+      instance_targets[frame.instance] = target;
+      open.erase(frame.instance);
+      stack.pop_back();
+      if (stack.empty()) return target;
+      stack.back().current = target;
+      ++stack.back().next;
+      continue;
+    }
+    const auto index = FindChild(frame.current, frame.elements[frame.next]);
+    if (!index) return fail();
+    const ChildObject& child = objects[frame.current].children[*index];
+    const std::size_t node = ObjectNodeFor(child.group_ref, child.header);
+    const bool last = frame.next + 1 == frame.elements.size();
+    if (last || !child.is_instance) {
+      frame.current = node;
+      ++frame.next;
+      continue;
+    }
+    if (const auto known = instance_targets.find(node); known != instance_targets.end()) {
+      if (!known->second) return fail();
+      frame.current = *known->second;
+      ++frame.next;
+      continue;
+    }
+    // An instance whose path passes through itself can never be resolved.
+    if (open.contains(node)) ogawa::ThrowDamaged();
+    if (!begin(node)) return fail();
+  }
+}
+
+}  // namespace abc::detail

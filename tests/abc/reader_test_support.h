@@ -1,0 +1,96 @@
+#pragma once
+// Helpers shared by the reader tests: fixture bytes, typed views of samples and a walk that
+// touches every object, property header and sample an archive holds.
+
+#include "abc/archive_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace reader_test {
+
+inline std::vector<std::byte> LoadFixture(const std::string& name) {
+  std::ifstream in(std::string(MIRAVEL_TEST_DATA) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::byte> bytes(text.size());
+  std::memcpy(bytes.data(), text.data(), text.size());
+  return bytes;
+}
+
+template <class T>
+std::vector<T> ValuesOf(std::span<const std::byte> bytes) {
+  std::vector<T> values(bytes.size() / sizeof(T));
+  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
+  return values;
+}
+
+// The child of `object` named `name`; fails the test when absent.
+inline abc::ObjectReader ChildNamed(const abc::ObjectReader& object, std::string_view name) {
+  for (std::size_t i = 0; i < object.NumChildren(); ++i) {
+    abc::ObjectReader child = object.Child(i);
+    if (child.Name() == name) return child;
+  }
+  ADD_FAILURE() << "no child " << name;
+  return {};
+}
+
+struct WalkCounts {
+  std::size_t objects = 0;
+  std::size_t properties = 0;
+  std::size_t samples = 0;
+};
+
+// Sample indices a walk reads: the first few and the last (a count may be huge).
+inline std::vector<std::uint64_t> SampleIndices(std::uint32_t num_samples) {
+  std::vector<std::uint64_t> indices;
+  for (std::uint64_t i = 0; i < std::min<std::uint64_t>(num_samples, 8); ++i) indices.push_back(i);
+  if (num_samples > 8) indices.push_back(num_samples - 1);
+  return indices;
+}
+
+// Visits every object, property and (a selection of) samples with explicit stacks.
+inline WalkCounts WalkEverything(const abc::ArchiveReader& archive) {
+  WalkCounts counts;
+  std::vector<abc::ObjectReader> objects{archive.Top()};
+  while (!objects.empty()) {
+    const abc::ObjectReader object = std::move(objects.back());
+    objects.pop_back();
+    ++counts.objects;
+    (void)object.Metadata().Get("schema");
+    for (std::size_t i = 0; i < object.NumChildren(); ++i) objects.push_back(object.Child(i));
+    std::vector<abc::CompoundReader> compounds{object.Properties()};
+    while (!compounds.empty()) {
+      const abc::CompoundReader compound = std::move(compounds.back());
+      compounds.pop_back();
+      for (std::size_t i = 0; i < compound.NumProperties(); ++i) {
+        const abc::PropertyHeader& header = compound.Header(i);
+        ++counts.properties;
+        if (header.type == abc::PropertyType::Compound) {
+          compounds.push_back(compound.Compound(i));
+          continue;
+        }
+        for (const std::uint64_t sample : SampleIndices(header.num_samples)) {
+          if (header.type == abc::PropertyType::Scalar) {
+            (void)compound.ReadScalar(i, sample);
+          } else {
+            (void)compound.ReadArray(i, sample);
+          }
+          ++counts.samples;
+        }
+      }
+    }
+  }
+  return counts;
+}
+
+}  // namespace reader_test
