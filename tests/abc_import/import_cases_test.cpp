@@ -1,0 +1,118 @@
+// Every archive of the import fixtures, with the exact document or message it must give.
+
+#include "abc_import/import_groom.h"
+
+#include "fileio/json_text.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace abc_import {
+namespace {
+
+using testing::CaseNames;
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::TestData;
+
+constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
+
+// The case names listed in cases.tsv (first column, header skipped).
+std::vector<std::string> ListedCases() {
+  std::ifstream list(TestData("import/cases.tsv"));
+  std::vector<std::string> names;
+  std::string line;
+  std::getline(list, line);
+  while (std::getline(list, line)) {
+    if (!line.empty()) names.push_back(line.substr(0, line.find('\t')));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The import's outcome as the saved text, or the message the run would print.
+std::string ImportOutcome(const std::filesystem::path& archive) {
+  try {
+    const rapidjson::Document document = ImportAlembicGroom(archive);
+    std::string text;
+    if (!fileio::WriteCompactJson(document, text)) return std::string(kErrorPrefix) + "Failed writing JSON";
+    return text;
+  } catch (const std::exception& error) {
+    return std::string(kErrorPrefix) + error.what();
+  }
+}
+
+class ImportCase : public ::testing::TestWithParam<std::string> {};
+
+TEST(ImportCases, EveryArchiveIsListed) { EXPECT_EQ(CaseNames(TestData("import"), ".abc"), ListedCases()); }
+
+TEST_P(ImportCase, GivesTheExpectedDocumentOrMessage) {
+  const std::string name = GetParam();
+  EXPECT_EQ(ImportOutcome(TestData("import/" + name + ".abc")), ReadBytes(TestData("import/" + name + ".expected")));
+}
+
+// The program itself: exit status, both channels, and nothing left behind on failure.
+TEST_P(ImportCase, ProgramReadGivesTheExpectedOutput) {
+  const std::string name = GetParam();
+  const std::string expected = ReadBytes(TestData("import/" + name + ".expected"));
+  const ScratchFolder scratch;
+  const auto output = scratch.Path() / "out.json";
+  const auto out_channel = scratch.Path() / "stdout.txt";
+  const auto err_channel = scratch.Path() / "stderr.txt";
+  const std::string command = std::string("'") + MIRAVEL_GROOM_IO_BINARY + "' read '" +
+                              TestData("import/" + name + ".abc").string() + "' '" + output.string() + "' >'" +
+                              out_channel.string() + "' 2>'" + err_channel.string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  if (expected.starts_with('{')) {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(out_channel), "OK\n");
+    EXPECT_EQ(ReadBytes(err_channel), "");
+    EXPECT_EQ(ReadBytes(output), expected);
+  } else {
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadBytes(out_channel), "");
+    EXPECT_EQ(ReadBytes(err_channel), expected + "\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
+  }
+  // Neither the output nor a temporary file may remain after a failure.
+  std::size_t leftovers = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+    if (entry.path().filename().string().starts_with("out.json")) ++leftovers;
+  }
+  EXPECT_EQ(leftovers, expected.starts_with('{') ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ImportCase, ::testing::ValuesIn(ListedCases()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(ImportAdmission, MissingOrUnreadableInputsHaveTheirMessages) {
+  const ScratchFolder scratch;
+  struct AdmissionCase {
+    std::filesystem::path path;
+    const char* message;
+  };
+  const std::vector<AdmissionCase> cases = {
+      {scratch.Path() / "absent.abc", "Missing Alembic or file exceeds 1 GiB"},
+      {scratch.Path(), "Missing Alembic or file exceeds 1 GiB"},
+  };
+  for (const AdmissionCase& admission : cases) {
+    SCOPED_TRACE(admission.path.string());
+    try {
+      ImportAlembicGroom(admission.path);
+      ADD_FAILURE() << "imported";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), admission.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace abc_import
