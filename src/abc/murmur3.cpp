@@ -10,9 +10,12 @@ namespace {
 constexpr std::uint64_t kC1 = 0x87c37b91114253d5ULL;
 constexpr std::uint64_t kC2 = 0x4cf5ad432745937fULL;
 
-std::uint64_t ReadWord(const std::byte* bytes, std::size_t count) {
+static_assert(std::endian::native == std::endian::little, "words are read in host byte order");
+
+// The padded little-endian word of `count` (up to 8) bytes.
+std::uint64_t ReadWord(const std::byte* bytes, std::size_t count = 8) {
   std::uint64_t word = 0;
-  for (std::size_t i = 0; i < count; ++i) word |= std::uint64_t(std::to_integer<std::uint8_t>(bytes[i])) << (8 * i);
+  std::memcpy(&word, bytes, count);
   return word;
 }
 
@@ -35,10 +38,10 @@ void StoreWord(std::uint64_t word, std::uint8_t* out) {
 }  // namespace
 
 void Murmur3Hasher::MixBlock(const std::byte* block) {
-  h1_ ^= ScrambleK1(ReadWord(block, 8));
+  h1_ ^= ScrambleK1(ReadWord(block));
   h1_ = std::rotl(h1_, 27) + h2_;
   h1_ = h1_ * 5 + 0x52dce729;
-  h2_ ^= ScrambleK2(ReadWord(block + 8, 8));
+  h2_ ^= ScrambleK2(ReadWord(block + 8));
   h2_ = std::rotl(h2_, 31) + h1_;
   h2_ = h2_ * 5 + 0x38495ab5;
 }

@@ -11,10 +11,12 @@ constexpr std::uint64_t kConst = 0xdeadbeefdeadbeefULL;
 constexpr std::size_t kBlockSize = 96;
 constexpr std::size_t kLongThreshold = 192;
 
-// The padded little-endian word of up to 8 bytes.
+static_assert(std::endian::native == std::endian::little, "words are read in host byte order");
+
+// The padded little-endian word of `count` (up to 8) bytes.
 std::uint64_t ReadWord(const std::byte* bytes, std::size_t count = 8) {
   std::uint64_t word = 0;
-  for (std::size_t i = 0; i < count; ++i) word |= std::uint64_t(std::to_integer<std::uint8_t>(bytes[i])) << (8 * i);
+  std::memcpy(&word, bytes, count);
   return word;
 }
 

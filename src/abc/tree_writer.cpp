@@ -29,14 +29,12 @@ Node& OpenNode(WriterState& state, std::size_t index, std::initializer_list<Node
   return node;
 }
 
-void RequireNewName(const WriterState& state, const Node& parent, std::string_view name, std::string_view what) {
+void RequireNewName(const Node& parent, std::string_view name, std::string_view what) {
   if (name.empty() || name.find('/') != std::string_view::npos) {
     throw std::runtime_error("Invalid Alembic " + std::string(what) + " name: " + std::string(name));
   }
-  for (std::size_t sibling : parent.children) {
-    if (state.nodes[sibling].name == name) {
-      throw std::runtime_error("Duplicate Alembic " + std::string(what) + " name: " + std::string(name));
-    }
+  if (parent.child_names.contains(name)) {
+    throw std::runtime_error("Duplicate Alembic " + std::string(what) + " name: " + std::string(name));
   }
 }
 
@@ -50,13 +48,19 @@ std::size_t AddNode(WriterState& state, NodeKind kind, std::size_t parent, std::
   return state.nodes.size() - 1;
 }
 
+void AddChild(WriterState& state, std::size_t parent, std::size_t child) {
+  Node& node = state.nodes[parent];
+  node.children.push_back(child);
+  node.child_names.emplace(state.nodes[child].name);
+}
+
 std::size_t AddProperty(CompoundWriter parent, std::string_view name, NodeKind kind, const MetaData& metadata) {
   WriterState& state = parent.State();
   OpenNode(state, parent.Node(), {NodeKind::Compound});
-  RequireNewName(state, state.nodes[parent.Node()], name, "property");
+  RequireNewName(state.nodes[parent.Node()], name, "property");
   std::string text = metadata.Serialize();
   const std::size_t index = AddNode(state, kind, parent.Node(), name, std::move(text));
-  state.nodes[parent.Node()].children.push_back(index);
+  AddChild(state, parent.Node(), index);
   return index;
 }
 
@@ -249,12 +253,12 @@ void CloseNode(WriterState& state, std::size_t index) {
 ObjectWriter CreateObject(ObjectWriter parent, std::string_view name, const MetaData& metadata) {
   WriterState& state = parent.State();
   OpenNode(state, parent.Node(), {NodeKind::Object});
-  RequireNewName(state, state.nodes[parent.Node()], name, "object");
+  RequireNewName(state.nodes[parent.Node()], name, "object");
   std::string text = metadata.Serialize();
   const std::size_t object = AddNode(state, NodeKind::Object, parent.Node(), name, std::move(text));
   const std::size_t compound = AddNode(state, NodeKind::Compound, object, "", state.nodes[object].metadata);
   state.nodes[object].properties = compound;
-  state.nodes[parent.Node()].children.push_back(object);
+  AddChild(state, parent.Node(), object);
   return ObjectWriter(state, object);
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Node {
   std::string metadata;              // serialized text
   bool open = true;
   std::vector<std::size_t> children;  // child objects of an object, sub-properties of a compound
+  std::set<std::string, std::less<>> child_names;
   std::size_t properties = 0;        // an object's own compound
 
   // Scalar and array properties.

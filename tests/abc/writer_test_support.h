@@ -51,8 +51,6 @@ std::span<const std::byte> Bytes(const T& value) {
   return std::as_bytes(std::span(&value, 1));
 }
 
-// Finds `needle` in `haystack`; npos when absent.
-inline std::size_t Find(const std::string& haystack, std::string_view needle) { return haystack.find(needle); }
 
 inline std::uint32_t U32At(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
