@@ -96,6 +96,8 @@ struct MetadataCase {
   std::string metadata;
 };
 
+void PrintTo(const MetadataCase& c, std::ostream* out) { *out << c.name; }
+
 const std::vector<MetadataCase>& MetadataCases() {
   static const std::vector<MetadataCase> cases = {
       {"slot_rule", Object({kGeometry, R"("format":"MiravelGroom")", kCoordinates}),

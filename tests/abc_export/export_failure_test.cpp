@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ struct FailureCase {
   std::string document;
   const char* message;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<FailureCase>& FailureCases() {
   static const std::vector<FailureCase> cases = {
@@ -153,6 +156,41 @@ TEST(ExportStaging, TemporaryThatCannotBeCreated) {
     message = ExportMessage(document, folder.Path() / "out.abc");
   }
   EXPECT_EQ(message, "Cannot create Alembic output");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+// Caps the size of the files the process writes, as a full disk would, and ignores the
+// signal that writing past the cap raises.
+class FileSizeCapped {
+ public:
+  explicit FileSizeCapped(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    saved_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = saved_;
+    capped.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &capped);
+  }
+  ~FileSizeCapped() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, saved_handler_);
+  }
+  FileSizeCapped(const FileSizeCapped&) = delete;
+  FileSizeCapped& operator=(const FileSizeCapped&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t saved_handler_ = SIG_DFL;
+};
+
+TEST(ExportStaging, WriteFailureFoundWhenTheStreamCloses) {
+  const rapidjson::Document document = ParseDocument(Groom(""));
+  ScratchFolder folder;
+  std::string message;
+  {
+    FileSizeCapped capped(512);  // the archive needs more than a kilobyte
+    message = ExportMessage(document, folder.Path() / "out.abc");
+  }
+  EXPECT_EQ(message, "Failed writing Alembic output");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
 }
 
