@@ -1,0 +1,146 @@
+// Damaged archives end in an ordinary exception or a successful read, never in a crash, a
+// hang or an unbounded allocation: the damaged archives collected from fuzzers, and
+// truncated and byte-patched copies of the example archives.
+
+#include "abc/archive_reader.h"
+#include "abc/curves_reader.h"
+#include "abc/geom_param_reader.h"
+#include "abc/reader_errors.h"
+#include "abc/schema_match.h"
+#include "abc/xform_reader.h"
+#include "reader_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using reader_test::LoadFixture;
+
+constexpr abc::TypedTraits kAllTraits[] = {abc::kV2fTraits,   abc::kV3fTraits,    abc::kV3iTraits,
+                                           abc::kInt32Traits, abc::kInt16Traits,  abc::kFloat32Traits,
+                                           abc::kFloat64Traits, abc::kStringTraits};
+
+// One of the reader's own error texts, alone or followed by a name.
+bool IsReaderMessage(std::string_view message) {
+  for (const std::string_view text : {abc::kDamagedArchive, abc::kNotOgawaArchive, abc::kUnsupportedFileVersion,
+                                      abc::kUnsupportedLibraryVersion, abc::kHierarchyTooDeep,
+                                      abc::kWorkLimitExceeded}) {
+    if (message == text) return true;
+  }
+  for (const std::string_view prefix : {abc::kMissingProperty, abc::kPropertyTypeMismatch,
+                                        abc::kPropertyWithoutSamples}) {
+    if (message.starts_with(prefix) && message.size() > prefix.size()) return true;
+  }
+  return false;
+}
+
+// Reads a curves object the way the import does; errors propagate.
+void ReadCurves(const abc::ObjectReader& object) {
+  const abc::CurvesReader curves(object);
+  (void)curves.Variance();
+  (void)curves.NumPositions();
+  (void)curves.ReadSample();
+  if (curves.HasWidths()) (void)curves.ReadWidths();
+  for (const abc::CompoundReader& compound : {curves.ArbGeomParams(), curves.UserProperties()}) {
+    for (std::size_t i = 0; i < compound.NumProperties(); ++i) {
+      for (const abc::TypedTraits& traits : kAllTraits) {
+        if (abc::GeomParamMatches(compound.Header(i), traits)) {
+          (void)abc::ReadExpandedGeomParam(compound, compound.Header(i).name, traits);
+        }
+      }
+    }
+  }
+}
+
+// The generic walk, then the schema readers on every object that claims a schema.
+// Returns whether everything read without error.
+bool ReadWholeArchive(std::span<const std::byte> bytes) {
+  try {
+    const abc::ArchiveReader archive(bytes);
+    reader_test::WalkEverything(archive);
+    std::vector<abc::ObjectReader> objects{archive.Top()};
+    while (!objects.empty()) {
+      const abc::ObjectReader object = objects.back();
+      objects.pop_back();
+      if (abc::IsXformObject(object.Metadata())) (void)abc::ReadXformSample(object);
+      if (abc::IsCurvesObject(object.Metadata())) ReadCurves(object);
+      for (std::size_t i = 0; i < object.NumChildren(); ++i) objects.push_back(object.Child(i));
+    }
+    return true;
+  } catch (const std::runtime_error& error) {
+    EXPECT_TRUE(IsReaderMessage(error.what())) << error.what();
+    return false;
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << "not a reader error: " << error.what();
+    return false;
+  }
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(MIRAVEL_TEST_DATA) + "/" + folder)) {
+    if (entry.path().extension() == ".abc") names.push_back(folder + "/" + entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> ExampleArchives() { return FilesIn("alembic-examples"); }
+
+TEST(ReaderHostile, DamagedArchivesEndQuickly) {
+  const std::vector<std::string> names = FilesIn("hostile");
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    const auto bytes = LoadFixture(name);
+    const auto start = std::chrono::steady_clock::now();
+    ReadWholeArchive(bytes);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0) << name;
+  }
+}
+
+TEST(ReaderHostile, WellFormedArchivesReadCompletely) {
+  std::vector<std::string> names = ExampleArchives();
+  for (const std::string& name : FilesIn("export")) names.push_back(name);
+  for (const std::string& name : FilesIn("import")) names.push_back(name);
+  for (const std::string& name : names) {
+    if (name.find("large_groom") != std::string::npos) continue;
+    const auto bytes = LoadFixture(name);
+    EXPECT_TRUE(ReadWholeArchive(bytes)) << name;
+  }
+}
+
+TEST(ReaderHostile, TruncatedExamples) {
+  for (const std::string& name : ExampleArchives()) {
+    const auto bytes = LoadFixture(name);
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+      // Every block lies before the end, so a shorter file can never be read whole.
+      EXPECT_FALSE(ReadWholeArchive(std::span(bytes).first(length))) << name << " cut at " << length;
+    }
+  }
+}
+
+TEST(ReaderHostile, BytePatchedExamples) {
+  constexpr std::uint8_t kPatches[] = {0x00, 0x01, 0x7f, 0x80, 0xff};
+  for (const std::string& name : ExampleArchives()) {
+    const auto original = LoadFixture(name);
+    auto bytes = original;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      for (const std::uint8_t patch : kPatches) {
+        bytes[at] = std::byte{patch};
+        ReadWholeArchive(bytes);
+        bytes[at] = original[at] ^ std::byte{0x10};
+        ReadWholeArchive(bytes);
+      }
+      bytes[at] = original[at];
+    }
+  }
+}
+
+}  // namespace
