@@ -186,5 +186,22 @@ TEST(LoadGroomJson, SavedTextLoadsBackEqual) {
   EXPECT_TRUE(loaded == document);
 }
 
+// The deepest text the loader accepts must survive every later pass over the document.
+TEST(SaveGroomJson, DeepestAcceptedDocumentSavesLoadsCopiesAndCompares) {
+  TempDir dir;
+  std::string text = R"({"a":)";
+  for (std::size_t i = 1; i < kMaxJsonNesting; ++i) text += i % 2 ? "[" : R"({"b":)";
+  text += "0";
+  for (std::size_t i = kMaxJsonNesting - 1; i >= 1; --i) text += i % 2 ? "]" : "}";
+  text += "}";
+  WriteFile(dir / "in.json", text);
+  const rapidjson::Document loaded = LoadGroomJson(dir / "in.json");
+  rapidjson::Document copy;
+  copy.CopyFrom(loaded, copy.GetAllocator());
+  EXPECT_TRUE(copy == loaded);
+  SaveGroomJson(copy, dir / "out.json");
+  EXPECT_EQ(ReadFile(dir / "out.json"), text);
+}
+
 }  // namespace
 }  // namespace fileio
