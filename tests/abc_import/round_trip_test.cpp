@@ -33,6 +33,12 @@ JsonValue WidenedFloat(const JsonValue& number) {
   return JsonValue(static_cast<double>(static_cast<float>(number.GetDouble())));
 }
 
+// A position passes the world transform even when it is the identity: x·1 + y·0 + z·0 + 0
+// turns a stored negative zero into a positive one.
+JsonValue TransformedCoordinate(const JsonValue& number) {
+  return JsonValue(static_cast<double>(static_cast<float>(number.GetDouble())) + 0.0);
+}
+
 JsonValue Int32(const JsonValue& number) { return JsonValue(static_cast<std::int32_t>(number.GetDouble())); }
 
 JsonValue Components(const JsonValue& vector, JsonValue (*convert)(const JsonValue&), JsonAllocator& allocator) {
@@ -90,7 +96,7 @@ ExpectedDocument Expect(const JsonValue& input, JsonAllocator& allocator) {
   expected.root[std::string(groom::kPointCount)] = std::to_string(positions.Size());
   JsonValue stored_positions(rapidjson::kArrayType);
   for (const JsonValue& point : positions.GetArray()) {
-    stored_positions.PushBack(Components(point, WidenedFloat, allocator), allocator);
+    stored_positions.PushBack(Components(point, TransformedCoordinate, allocator), allocator);
   }
   expected.root[std::string(groom::kPositions)] = CompactText(stored_positions);
   expected.root[std::string(groom::kCounts)] = CompactText(Components(counts, Int32, allocator));
