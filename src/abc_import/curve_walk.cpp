@@ -35,9 +35,9 @@ WalkFrame Visit(const abc::ObjectReader& object, const Imath::M44d& parent, std:
 }  // namespace
 
 std::uint64_t MaxWalkVisits(std::size_t file_size) {
-  // An object takes well over 32 bytes of the file (its header entry and its groups), so
-  // an archive without instancing stays far below this bound.
-  return file_size / 32;
+  // An object takes well over 16 bytes of the file (its header entry and its groups), so an
+  // archive without instancing stays far below this bound; only repeated instancing nears it.
+  return file_size / 16;
 }
 
 void CollectCurveNodes(const abc::ObjectReader& object, const Imath::M44d& parent, std::vector<CurveNode>& nodes,

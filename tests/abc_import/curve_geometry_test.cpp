@@ -1,0 +1,83 @@
+// Accepting a curve node: the checks in their order, and the point limit over all nodes.
+
+#include "abc_import/curve_geometry.h"
+#include "abc_import/import_groom.h"
+
+#include "archive_builder.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace abc_import {
+namespace {
+
+using testing::AddCurves;
+using testing::AddRawCurves;
+using testing::AsBytes;
+using testing::BuildArchive;
+using testing::RawCurves;
+
+TEST(CurveAcceptance, TheKindIsCheckedBeforeThePointsAndCounts) {
+  struct AcceptanceCase {
+    const char* label;
+    RawCurves raw;
+    const char* expected;
+  };
+  const std::vector<AcceptanceCase> cases = {
+      {"complete", {}, "imported"},
+      {"no positions", {.positions = false}, "Missing Alembic positions/counts"},
+      {"no vertex counts", {.counts = false}, "Missing Alembic positions/counts"},
+      {"neither, and cubic", {.positions = false, .counts = false, .type = 0},
+       "Only nonperiodic linear strand curves are supported"},
+      {"linear but periodic", {.wrap = 1}, "Only nonperiodic linear strand curves are supported"},
+      {"variable order", {.type = 2}, "Only nonperiodic linear strand curves are supported"},
+  };
+  for (const AcceptanceCase& acceptance : cases) {
+    SCOPED_TRACE(acceptance.label);
+    const std::string bytes =
+        BuildArchive([&](abc::ObjectWriter top) { AddRawCurves(top, "c", acceptance.raw); });
+    std::string outcome = "imported";
+    try {
+      ImportAlembicGroomFromBytes(AsBytes(bytes));
+    } catch (const std::exception& error) {
+      outcome = error.what();
+    }
+    EXPECT_EQ(outcome, acceptance.expected);
+  }
+}
+
+// The limit counts the points of every earlier node and is tested before any point of the
+// node is appended. The earlier nodes are stood in for by a filled accumulator.
+TEST(CurveAcceptance, PointLimitCountsEveryNode) {
+  const std::string bytes = BuildArchive([](abc::ObjectWriter top) { AddCurves(top, "c"); });
+  const abc::ArchiveReader archive(AsBytes(bytes));
+  std::vector<CurveNode> nodes;
+  CollectCurveNodes(archive.Top(), Imath::M44d(), nodes, MaxWalkVisits(bytes.size()));
+  ASSERT_EQ(nodes.size(), 1u);
+
+  groom::JsonDocument document;
+  auto& allocator = document.GetAllocator();
+  groom::JsonValue positions(rapidjson::kArrayType);
+  groom::JsonValue counts(rapidjson::kArrayType);
+  positions.Reserve(static_cast<rapidjson::SizeType>(groom::kMaxGroomPoints), allocator);
+  while (positions.Size() < groom::kMaxGroomPoints - 2) positions.PushBack(groom::JsonValue(), allocator);
+
+  const NodeCounts accepted = AppendCurveGeometry(nodes[0], positions, counts, allocator);
+  EXPECT_EQ(accepted.points, 2u);
+  EXPECT_EQ(positions.Size(), groom::kMaxGroomPoints);
+  try {
+    AppendCurveGeometry(nodes[0], positions, counts, allocator);
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Too many groom points");
+  }
+  EXPECT_EQ(positions.Size(), groom::kMaxGroomPoints);
+  EXPECT_EQ(counts.Size(), 1u);
+}
+
+}  // namespace
+}  // namespace abc_import
