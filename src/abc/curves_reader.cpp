@@ -112,11 +112,13 @@ CurvesSampleData CurvesReader::ReadSample() const {
   if (HasPositionsAndCounts()) {
     const ArraySample points = geom_.ReadArray(*positions_, 0);
     data.positions.resize(points.num_elements);
-    std::memcpy(data.positions.data(), points.bytes.data(), points.bytes.size());
+    if (!points.bytes.empty()) std::memcpy(data.positions.data(), points.bytes.data(), points.bytes.size());
     // Counts stored with a larger extent read as their first num_elements values.
     const ArraySample counts = geom_.ReadArray(*vertex_counts_, 0);
     data.vertex_counts.resize(counts.num_elements);
-    std::memcpy(data.vertex_counts.data(), counts.bytes.data(), counts.num_elements * sizeof(std::int32_t));
+    if (!counts.bytes.empty()) {
+      std::memcpy(data.vertex_counts.data(), counts.bytes.data(), counts.num_elements * sizeof(std::int32_t));
+    }
   }
   const ScalarSample kind = geom_.ReadScalar(basis_and_type_, 0);
   data.type = static_cast<CurveType>(kind.bytes[0]);

@@ -63,7 +63,7 @@ std::vector<std::uint32_t> ReadIndices(const CompoundReader& compound, std::stri
   if (header.num_samples == 0) ThrowNamed(kPropertyWithoutSamples, Inner(name, kIndices));
   const ArraySample sample = compound.ReadArray(*index, 0);
   std::vector<std::uint32_t> indices(sample.num_elements);
-  std::memcpy(indices.data(), sample.bytes.data(), sample.bytes.size());
+  if (!sample.bytes.empty()) std::memcpy(indices.data(), sample.bytes.data(), sample.bytes.size());
   return indices;
 }
 

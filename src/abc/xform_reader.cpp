@@ -119,7 +119,7 @@ std::optional<std::vector<double>> ReadChannelValues(const CompoundReader& xform
   if (header.num_samples == 0) return std::nullopt;
   const auto bytes = header.type == PropertyType::Scalar ? xform.ReadScalar(*index, 0).bytes : xform.ReadArray(*index, 0).bytes;
   std::vector<double> values(bytes.size() / sizeof(double));
-  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(double));
+  if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * sizeof(double));
   return values;
 }
 

@@ -19,7 +19,7 @@ inline constexpr std::uint64_t kData = std::uint64_t{1} << 63;
 template <class T>
 std::string Bytes(std::initializer_list<T> values) {
   std::string out(values.size() * sizeof(T), '\0');
-  std::memcpy(out.data(), std::data(values), out.size());
+  if (!out.empty()) std::memcpy(out.data(), std::data(values), out.size());
   return out;
 }
 

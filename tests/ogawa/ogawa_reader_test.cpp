@@ -17,7 +17,7 @@ using ogawa::kDataBit;
 
 std::vector<std::byte> ToBytes(const std::string& text) {
   std::vector<std::byte> bytes(text.size());
-  std::memcpy(bytes.data(), text.data(), text.size());
+  if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
   return bytes;
 }
 
