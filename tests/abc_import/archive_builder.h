@@ -63,6 +63,7 @@ struct RawCurves {
   bool counts = true;
   std::uint8_t type = 1;  // linear
   std::uint8_t wrap = 0;  // non-periodic
+  const char* width_scope = nullptr;  // a "width" parameter with this "geoScope" tag
 };
 
 inline void AddRawCurves(abc::ObjectWriter parent, std::string_view name, const RawCurves& raw) {
@@ -90,6 +91,11 @@ inline void AddRawCurves(abc::ObjectWriter parent, std::string_view name, const 
   if (raw.counts) set(abc::CreateArrayProperty(geom, "nVertices", {abc::Pod::Int32, 1}), std::vector<std::int32_t>{2}, 1);
   set(abc::CreateScalarProperty(geom, "curveBasisAndType", {abc::Pod::Uint8, 4}),
       std::vector<std::uint8_t>{raw.type, raw.wrap, 0, 0}, 1);
+  if (raw.width_scope != nullptr) {
+    abc::MetaData scope;
+    scope.Set("geoScope", raw.width_scope);
+    set(abc::CreateArrayProperty(geom, "width", {abc::Pod::Float32, 1}, scope), std::vector<float>{0.5f, 0.25f}, 2);
+  }
   abc::Close(object);
 }
 
