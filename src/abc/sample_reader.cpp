@@ -19,6 +19,10 @@ constexpr std::size_t kDigestSize = 16;
 std::size_t CountStrings(std::span<const std::byte> payload, std::size_t unit) {
   if (payload.size() % unit != 0) ThrowDamaged();
   if (payload.empty()) return 0;
+  if (unit == 1) {
+    if (payload.back() != std::byte{0}) ThrowDamaged();
+    return static_cast<std::size_t>(std::count(payload.begin(), payload.end(), std::byte{0}));
+  }
   std::size_t count = 0;
   bool terminated = false;
   for (std::size_t at = 0; at < payload.size(); at += unit) {
