@@ -125,38 +125,13 @@ TEST_P(ExportFailure, ReportsItsMessageAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(Documents, ExportFailure, testing::ValuesIn(FailureCases()),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-// Holds the process at its open-file limit, so that the next file it opens fails.
-class OpenFilesExhausted {
- public:
-  OpenFilesExhausted() {
-    getrlimit(RLIMIT_NOFILE, &saved_);
-    rlimit low = saved_;
-    low.rlim_cur = 64;
-    setrlimit(RLIMIT_NOFILE, &low);
-    for (int fd = open("/dev/null", O_RDONLY); fd >= 0; fd = open("/dev/null", O_RDONLY)) held_.push_back(fd);
-  }
-  ~OpenFilesExhausted() {
-    for (int fd : held_) close(fd);
-    setrlimit(RLIMIT_NOFILE, &saved_);
-  }
-  OpenFilesExhausted(const OpenFilesExhausted&) = delete;
-  OpenFilesExhausted& operator=(const OpenFilesExhausted&) = delete;
-
- private:
-  rlimit saved_{};
-  std::vector<int> held_;
-};
-
+// The process file system refuses new files even to root, so creating the temporary fails
+// after staging has passed (the directory exists and nothing is at either name).
 TEST(ExportStaging, TemporaryThatCannotBeCreated) {
   const rapidjson::Document document = ParseDocument(Groom(""));
-  ScratchFolder folder;
-  std::string message;
-  {
-    OpenFilesExhausted exhausted;
-    message = ExportMessage(document, folder.Path() / "out.abc");
-  }
-  EXPECT_EQ(message, "Cannot create Alembic output");
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+  const std::filesystem::path destination = "/proc/miravel_groom_io_export_test.abc";
+  EXPECT_EQ(ExportMessage(document, destination), "Cannot create Alembic output");
+  EXPECT_FALSE(std::filesystem::exists(destination));
 }
 
 // Caps the size of the files the process writes, as a full disk would, and ignores the
