@@ -60,12 +60,6 @@ ArraySample ReadArraySample(ArchiveState& state, const PropertyEntry& entry, std
 
 }  // namespace
 
-void ThrowNamed(std::string_view prefix, std::string_view name) {
-  std::string message(prefix);
-  message += name;
-  throw std::runtime_error(message);
-}
-
 SharedMetaData::SharedMetaData() {
   static const auto empty = std::make_shared<const MetaData>();
   map_ = empty;

@@ -113,6 +113,7 @@ class CompoundReader {
   // (string values are still counted).
   std::size_t ReadArrayElementCount(std::size_t i, std::uint64_t sample_index) const;
 
+  // The archive's parsed state, for the typed readers of this layer.
   detail::ArchiveState* State() const { return state_; }
 
  private:
