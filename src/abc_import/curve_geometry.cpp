@@ -63,9 +63,6 @@ NodeCounts AppendCurveGeometry(const CurveNode& node, JsonValue& positions, Json
                                groom::JsonAllocator& allocator) {
   AcceptCurves(node, positions.Size());
   const abc::CurvesSampleData sample = node.curves.ReadSample();
-  if (sample.positions.size() > groom::kMaxGroomPoints - positions.Size()) {
-    throw std::runtime_error("Too many groom points");
-  }
   ReserveForAppend(positions, sample.positions.size(), allocator);
   for (const Imath::V3f& stored : sample.positions) {
     positions.PushBack(TransformedPoint(stored, node.world, allocator), allocator);
