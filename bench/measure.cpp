@@ -1,6 +1,7 @@
 // Runs a command and prints its wall time and peak resident memory:
 //   bench_measure COMMAND ARGS...   ->   "<seconds> <peak MiB> <exit status>"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
   const pid_t child = fork();
   if (child < 0) return 2;
   if (child == 0) {
+    // The command's own standard output ("OK") must not mix with the one line printed here.
+    const int null_output = open("/dev/null", O_WRONLY);
+    if (null_output < 0 || dup2(null_output, STDOUT_FILENO) < 0) _exit(127);
+    close(null_output);
     execvp(argv[1], argv + 1);
     _exit(127);
   }

@@ -2,7 +2,8 @@
 # Benchmark of both conversions against their JSON floors, on generated production-like grooms.
 #   bench/run.sh [RUNS]        sizes: 100,000 x 20 and 1,000,000 x 20 points (SIZES overrides)
 # Prints one line per run (wall seconds, MB/s of JSON, points per second, peak MiB) and the
-# ratios of the median times and peaks to the floors measured in the same run.
+# ratios of the median times and peaks to the floors measured in the same run. Rounds alternate
+# floor and conversion so that both see the same load.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
@@ -17,38 +18,52 @@ floor="$dir/bench/bench_json_floor"
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
-# measure LABEL BYTES POINTS COMMAND...: runs the command $runs times, prints each run,
-# leaves the median wall time and peak in $wall and $peak.
-measure() {
-  local label=$1 bytes=$2 points=$3; shift 3
-  local walls=() peaks=()
-  for ((i = 1; i <= runs; i++)); do
-    rm -f "$out/tmp.abc" "$out/tmp.json"
-    read -r w m status < <("$meter" "$@")
-    [ "$status" = 0 ] || { echo "$label failed with status $status" >&2; exit 1; }
-    awk -v l="$label" -v i="$i" -v w="$w" -v m="$m" -v b="$bytes" -v p="$points" \
-      'BEGIN {printf "  %-12s run %d: %7.2f s  %7.1f MB/s  %6.2f Mpoints/s  peak %8.1f MiB\n", l, i, w, b/w/1e6, p/w/1e6, m}'
-    walls+=("$w"); peaks+=("$m")
-  done
-  wall=$(printf '%s\n' "${walls[@]}" | median)
-  peak=$(printf '%s\n' "${peaks[@]}" | median)
+# run KEY LABEL BYTES POINTS COMMAND...: runs the command once under the meter, prints the run
+# and appends its wall time and peak to walls_KEY and peaks_KEY.
+run() {
+  local key=$1 label=$2 bytes=$3 points=$4; shift 4
+  local run_wall run_peak status
+  local -n walls_ref="walls_$key" peaks_ref="peaks_$key"
+  rm -f "$out/tmp.abc" "$out/tmp.json"
+  read -r run_wall run_peak status < <("$meter" "$@")
+  [ "$status" = 0 ] || { echo "$label failed with status $status" >&2; exit 1; }
+  awk -v l="$label" -v i="$i" -v w="$run_wall" -v m="$run_peak" -v b="$bytes" -v p="$points" \
+    'BEGIN {printf "  %-12s run %d: %7.2f s  %7.1f MB/s  %6.2f Mpoints/s  peak %8.1f MiB\n", l, i, w, b/w/1e6, p/w/1e6, m}'
+  walls_ref+=("$run_wall"); peaks_ref+=("$run_peak")
 }
 
+# median_of KEY: "<median wall> <median peak>" of the runs recorded under KEY.
+median_of() {
+  local -n walls_ref="walls_$1" peaks_ref="peaks_$1"
+  echo "$(printf '%s\n' "${walls_ref[@]}" | median) $(printf '%s\n' "${peaks_ref[@]}" | median)"
+}
+
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 for size in $sizes; do
   strands=${size%x*}; per=${size#*x}; points=$((strands * per))
   input="$out/groom_$size.json"
-  [ -f "$input" ] || "$dir/bench/bench_generate_groom" "$strands" "$per" "$input"
+  # A rebuilt generator may write other bytes: regenerate rather than measure a stale input.
+  [ -f "$input" ] && [ "$input" -nt "$dir/bench/bench_generate_groom" ] ||
+    "$dir/bench/bench_generate_groom" "$strands" "$per" "$input"
   rm -f "$out/groom_$size.abc" "$out/groom_$size.read.json"
   "$tool" write "$input" "$out/groom_$size.abc" >/dev/null
   "$tool" read "$out/groom_$size.abc" "$out/groom_$size.read.json" >/dev/null
   in_bytes=$(stat -c %s "$input"); read_bytes=$(stat -c %s "$out/groom_$size.read.json")
   echo "== $strands strands x $per points ($points points, $((in_bytes / 1000000)) MB JSON in, $((read_bytes / 1000000)) MB JSON out)"
-  measure "write floor" "$in_bytes" "$points" "$floor" parse "$input"; wf=$wall; wfm=$peak
-  measure "write" "$in_bytes" "$points" "$tool" write "$input" "$out/tmp.abc"; w=$wall; wm=$peak
-  measure "read floor" "$read_bytes" "$points" "$floor" roundtrip "$out/groom_$size.read.json" "$out/tmp.json"; rf=$wall; rfm=$peak
-  measure "read" "$read_bytes" "$points" "$tool" read "$out/groom_$size.abc" "$out/tmp.json"; r=$wall; rm_=$peak
+  walls_wf=(); peaks_wf=(); walls_w=(); peaks_w=(); walls_rf=(); peaks_rf=(); walls_r=(); peaks_r=()
+  # Each round measures every floor next to its conversion, so a change in the machine's load
+  # shows in both.
+  for ((i = 1; i <= runs; i++)); do
+    run wf "write floor" "$in_bytes" "$points" "$floor" parse "$input"
+    run w "write" "$in_bytes" "$points" "$tool" write "$input" "$out/tmp.abc"
+    run rf "read floor" "$read_bytes" "$points" "$floor" roundtrip "$out/groom_$size.read.json" "$out/tmp.json"
+    run r "read" "$read_bytes" "$points" "$tool" read "$out/groom_$size.abc" "$out/tmp.json"
+  done
+  read -r wf wfm < <(median_of wf); read -r w wm < <(median_of w)
+  read -r rf rfm < <(median_of rf); read -r r rm_ < <(median_of r)
   awk -v w="$w" -v wf="$wf" -v wm="$wm" -v wfm="$wfm" -v r="$r" -v rf="$rf" -v rm="$rm_" -v rfm="$rfm" 'BEGIN {
     printf "  ratios (median): write time %.2f (target <= 1.30), write peak %.2f (<= 1.20)\n", w/wf, wm/wfm
     printf "                   read time  %.2f (target <= 1.00), read peak  %.2f (<= 1.00)\n", r/rf, rm/rfm }'
   rm -f "$out/tmp.abc" "$out/tmp.json"
 done
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
