@@ -1,37 +1,51 @@
 #include "fileio/json_text.h"
 
+#include <rapidjson/reader.h>
 #include <rapidjson/writer.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace fileio {
 namespace {
 
-// True when arrays and objects outside strings nest deeper than `limit` anywhere before the
-// text's first NUL. The parser descends one call per level, so this linear scan runs first and
-// keeps very deep text away from it. For every prefix the parser consumes, the scan's string
-// state and depth equal the parser's, so the count is exact for any text the parser accepts.
-bool NestsDeeperThan(const char* text, std::size_t limit) {
-  std::size_t depth = 0;
-  bool in_string = false;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const char c = *p;
-    if (in_string) {
-      if (c == '\\') {
-        if (*++p == '\0') break;  // the escaped byte, never a quote that ends the string
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
+// The document's own parse events, with one addition: an array or object that would nest
+// deeper than `limit` stops the parse. The parser descends one call per level, so stopping
+// there keeps very deep text from exhausting the stack, without a separate pass over the text.
+class DepthLimitedHandler {
+ public:
+  DepthLimitedHandler(rapidjson::Document& document, std::size_t limit) : document_(document), limit_(limit) {}
+
+  bool Null() { return document_.Null(); }
+  bool Bool(bool b) { return document_.Bool(b); }
+  bool Int(int i) { return document_.Int(i); }
+  bool Uint(unsigned u) { return document_.Uint(u); }
+  bool Int64(std::int64_t i) { return document_.Int64(i); }
+  bool Uint64(std::uint64_t u) { return document_.Uint64(u); }
+  bool Double(double d) { return document_.Double(d); }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
+    return document_.RawNumber(text, length, copy);
   }
-  return false;
-}
+  bool String(const char* text, rapidjson::SizeType length, bool copy) { return document_.String(text, length, copy); }
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document_.Key(text, length, copy); }
+  bool StartObject() { return Enter() && document_.StartObject(); }
+  bool EndObject(rapidjson::SizeType members) {
+    --depth_;
+    return document_.EndObject(members);
+  }
+  bool StartArray() { return Enter() && document_.StartArray(); }
+  bool EndArray(rapidjson::SizeType elements) {
+    --depth_;
+    return document_.EndArray(elements);
+  }
+
+ private:
+  bool Enter() { return ++depth_ <= limit_; }
+
+  rapidjson::Document& document_;
+  const std::size_t limit_;
+  std::size_t depth_ = 0;
+};
 
 // RapidJSON output stream appending to a string.
 struct StringOutput {
@@ -79,11 +93,19 @@ bool WriteWith(const rapidjson::Value& value, Output& output) {
 }  // namespace
 
 bool ParseJsonObject(const char* text, rapidjson::Document& document) {
-  if (NestsDeeperThan(text, kMaxJsonNesting)) return false;
-  // The NUL-terminated overload reads a plain string stream: no byte-order mark is skipped and
-  // a NUL ends the text, exactly as the default grammar reads a file.
-  document.Parse(text);
-  return !document.HasParseError() && document.IsObject();
+  // The NUL-terminated string stream with the default flags: no byte-order mark is skipped and
+  // a NUL ends the text, exactly as the default grammar reads a file. The document keeps its
+  // allocator and receives the root only when the whole text parsed.
+  rapidjson::StringStream stream(text);
+  rapidjson::Reader reader;
+  bool parsed = false;
+  const auto parse = [&](rapidjson::Document& events) {
+    DepthLimitedHandler handler(events, kMaxJsonNesting);
+    parsed = !reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler).IsError();
+    return parsed;
+  };
+  document.Populate(parse);
+  return parsed && document.IsObject();
 }
 
 bool WriteCompactJson(const rapidjson::Value& value, std::string& out) {
