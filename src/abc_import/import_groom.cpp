@@ -19,7 +19,7 @@ namespace abc_import {
 using groom::JsonValue;
 
 rapidjson::Document ImportAlembicGroom(const std::filesystem::path& path) {
-  const std::string file =
+  const fileio::InputBytes file =
       fileio::ReadAdmittedInput(path, {"Missing Alembic or file exceeds 1 GiB", "Cannot open Alembic input"});
   return ImportAlembicGroomFromBytes(std::as_bytes(std::span(file.data(), file.size())));
 }

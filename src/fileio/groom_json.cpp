@@ -10,7 +10,7 @@
 namespace fileio {
 
 rapidjson::Document LoadGroomJson(const std::filesystem::path& path) {
-  const std::string text = ReadAdmittedInput(path, {"Missing JSON or file exceeds 1 GiB", "Cannot open JSON input"});
+  const InputBytes text = ReadAdmittedInput(path, {"Missing JSON or file exceeds 1 GiB", "Cannot open JSON input"});
   rapidjson::Document document;
   if (!ParseJsonObject(text.c_str(), document)) throw std::runtime_error("Malformed groom JSON");
   return document;

@@ -34,15 +34,18 @@ std::ifstream AdmitInputFile(const std::filesystem::path& path, const InputMessa
   return std::move(Admit(path, messages).stream);
 }
 
-std::string ReadAdmittedInput(const std::filesystem::path& path, const InputMessages& messages) {
+InputBytes ReadAdmittedInput(const std::filesystem::path& path, const InputMessages& messages) {
   AdmittedFile file = Admit(path, messages);
   // The admitted size bounds the allocation; a file that has shrunk since is read as it is now,
-  // growth beyond the admitted size is not read.
-  std::string bytes(static_cast<std::size_t>(file.size), '\0');
-  file.stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // growth beyond the admitted size is not read. The read fills the buffer, so it is not
+  // cleared first.
+  const auto capacity = static_cast<std::size_t>(file.size);
+  auto bytes = std::make_unique_for_overwrite<char[]>(capacity + 1);
+  file.stream.read(bytes.get(), static_cast<std::streamsize>(capacity));
   if (file.stream.bad()) throw std::runtime_error(messages.open);
-  bytes.resize(static_cast<std::size_t>(file.stream.gcount()));
-  return bytes;
+  const auto size = static_cast<std::size_t>(file.stream.gcount());
+  bytes[size] = '\0';
+  return InputBytes(std::move(bytes), size);
 }
 
 }  // namespace fileio

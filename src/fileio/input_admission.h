@@ -1,10 +1,13 @@
 #pragma once
 // Input admission: a regular file of at most 1 GiB, read as raw bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace fileio {
 
@@ -18,8 +21,24 @@ struct InputMessages {
 // Opens `path` for binary reading after the admission tests.
 std::ifstream AdmitInputFile(const std::filesystem::path& path, const InputMessages& messages);
 
-// Admits `path` and reads it whole. The returned buffer holds the file's bytes followed by
-// one NUL byte that is not part of the content (size() is the file size).
-std::string ReadAdmittedInput(const std::filesystem::path& path, const InputMessages& messages);
+// The bytes of a file read whole, followed by one NUL byte that is not part of the content.
+// The buffer is not cleared before the file is read into it: every byte up to size() comes
+// from the file.
+class InputBytes {
+ public:
+  InputBytes(std::unique_ptr<char[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}
+
+  const char* data() const { return data_.get(); }
+  const char* c_str() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_;
+};
+
+// Admits `path` and reads it whole; size() is the number of bytes read.
+InputBytes ReadAdmittedInput(const std::filesystem::path& path, const InputMessages& messages);
 
 }  // namespace fileio

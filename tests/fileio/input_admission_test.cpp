@@ -66,7 +66,7 @@ TEST(AdmitInputFile, LinkToARegularFileIsAdmitted) {
   WriteFile(dir / "target", "{}");
   std::filesystem::create_symlink(dir / "target", dir / "link");
   EXPECT_EQ(AdmissionMessage(dir / "link"), "");
-  EXPECT_EQ(ReadAdmittedInput(dir / "link", kMessages), "{}");
+  EXPECT_EQ(ReadAdmittedInput(dir / "link", kMessages).View(), "{}");
 }
 
 TEST(AdmitInputFile, SizeLimitIsInclusive) {
@@ -102,13 +102,13 @@ TEST(ReadAdmittedInput, HoldsTheBytesThenOneNul) {
   TempDir dir;
   const std::string content("{\"a\":1}\0tail\xff", 13);
   WriteFile(dir / "in.json", content);
-  const std::string bytes = ReadAdmittedInput(dir / "in.json", kMessages);
-  EXPECT_EQ(bytes, content);
+  const InputBytes bytes = ReadAdmittedInput(dir / "in.json", kMessages);
+  EXPECT_EQ(bytes.View(), content);
   EXPECT_EQ(bytes.c_str()[bytes.size()], '\0');
 
   WriteFile(dir / "empty.json", "");
-  const std::string empty = ReadAdmittedInput(dir / "empty.json", kMessages);
-  EXPECT_TRUE(empty.empty());
+  const InputBytes empty = ReadAdmittedInput(dir / "empty.json", kMessages);
+  EXPECT_EQ(empty.size(), 0u);
   EXPECT_EQ(*empty.c_str(), '\0');
 }
 
