@@ -10,9 +10,16 @@
 namespace fileio {
 
 rapidjson::Document LoadGroomJson(const std::filesystem::path& path) {
-  const InputBytes text = ReadAdmittedInput(path, {"Missing JSON or file exceeds 1 GiB", "Cannot open JSON input"});
+  const InputMessages messages{"Missing JSON or file exceeds 1 GiB", "Cannot open JSON input"};
+  AdmittedFile file = AdmitSizedInputFile(path, messages);
+  // Parsed as the file is read, block by block, so the text is never held whole. Every admitted
+  // byte is read before the verdict, so a read failure is reported as such, parse or not.
   rapidjson::Document document;
-  if (!ParseJsonObject(text.c_str(), document)) throw std::runtime_error("Malformed groom JSON");
+  JsonBlockInput input(file.stream, file.size);
+  const bool parsed = ParseJsonObject(input, document);
+  input.SkipRest();
+  if (file.stream.bad()) throw std::runtime_error(messages.open);
+  if (!parsed) throw std::runtime_error("Malformed groom JSON");
   return document;
 }
 

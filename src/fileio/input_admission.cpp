@@ -6,15 +6,9 @@
 #include <stdexcept>
 
 namespace fileio {
-namespace {
-
-struct AdmittedFile {
-  std::ifstream stream;
-  std::uint64_t size = 0;  // the size tested at admission
-};
 
 // Tests type and size before the file is opened, so nothing is read from a refused input.
-AdmittedFile Admit(const std::filesystem::path& path, const InputMessages& messages) {
+AdmittedFile AdmitSizedInputFile(const std::filesystem::path& path, const InputMessages& messages) {
   if (!std::filesystem::is_regular_file(QueryStatus(path, "status"))) {
     throw std::runtime_error(messages.missing);
   }
@@ -28,14 +22,12 @@ AdmittedFile Admit(const std::filesystem::path& path, const InputMessages& messa
   return file;
 }
 
-}  // namespace
-
 std::ifstream AdmitInputFile(const std::filesystem::path& path, const InputMessages& messages) {
-  return std::move(Admit(path, messages).stream);
+  return std::move(AdmitSizedInputFile(path, messages).stream);
 }
 
 InputBytes ReadAdmittedInput(const std::filesystem::path& path, const InputMessages& messages) {
-  AdmittedFile file = Admit(path, messages);
+  AdmittedFile file = AdmitSizedInputFile(path, messages);
   // The admitted size bounds the allocation; a file that has shrunk since is read as it is now,
   // growth beyond the admitted size is not read. The read fills the buffer, so it is not
   // cleared first.

@@ -21,6 +21,14 @@ struct InputMessages {
 // Opens `path` for binary reading after the admission tests.
 std::ifstream AdmitInputFile(const std::filesystem::path& path, const InputMessages& messages);
 
+struct AdmittedFile {
+  std::ifstream stream;
+  std::uint64_t size = 0;  // the size tested at admission; no more than this is read
+};
+
+// AdmitInputFile with the admitted size.
+AdmittedFile AdmitSizedInputFile(const std::filesystem::path& path, const InputMessages& messages);
+
 // The bytes of a file read whole, followed by one NUL byte that is not part of the content.
 // The buffer is not cleared before the file is read into it: every byte up to size() comes
 // from the file.

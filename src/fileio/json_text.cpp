@@ -47,6 +47,21 @@ class DepthLimitedHandler {
   std::size_t depth_ = 0;
 };
 
+// Parses with the default flags. The document keeps its allocator and receives the root only
+// when the whole text parsed.
+template <typename Stream>
+bool ParseObjectWithDepthLimit(Stream& stream, rapidjson::Document& document) {
+  rapidjson::Reader reader;
+  bool parsed = false;
+  const auto parse = [&](rapidjson::Document& events) {
+    DepthLimitedHandler handler(events, kMaxJsonNesting);
+    parsed = !reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler).IsError();
+    return parsed;
+  };
+  document.Populate(parse);
+  return parsed && document.IsObject();
+}
+
 // RapidJSON output stream appending to a string.
 struct StringOutput {
   using Ch = char;
@@ -93,19 +108,14 @@ bool WriteWith(const rapidjson::Value& value, Output& output) {
 }  // namespace
 
 bool ParseJsonObject(const char* text, rapidjson::Document& document) {
-  // The NUL-terminated string stream with the default flags: no byte-order mark is skipped and
-  // a NUL ends the text, exactly as the default grammar reads a file. The document keeps its
-  // allocator and receives the root only when the whole text parsed.
+  // The NUL-terminated string stream: no byte-order mark is skipped and a NUL ends the text,
+  // exactly as the default grammar reads a file.
   rapidjson::StringStream stream(text);
-  rapidjson::Reader reader;
-  bool parsed = false;
-  const auto parse = [&](rapidjson::Document& events) {
-    DepthLimitedHandler handler(events, kMaxJsonNesting);
-    parsed = !reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler).IsError();
-    return parsed;
-  };
-  document.Populate(parse);
-  return parsed && document.IsObject();
+  return ParseObjectWithDepthLimit(stream, document);
+}
+
+bool ParseJsonObject(JsonBlockInput& input, rapidjson::Document& document) {
+  return ParseObjectWithDepthLimit(input, document);
 }
 
 bool WriteCompactJson(const rapidjson::Value& value, std::string& out) {

@@ -1,6 +1,8 @@
 #pragma once
 // JSON text with RapidJSON's default grammar, and its compact form.
 
+#include "fileio/json_block_input.h"
+
 #include <rapidjson/document.h>
 
 #include <cstddef>
@@ -16,6 +18,8 @@ inline constexpr std::size_t kMaxJsonNesting = 1000;
 // `document`. Returns false on any parse error, a root that is not an object, or nesting
 // deeper than kMaxJsonNesting.
 bool ParseJsonObject(const char* text, rapidjson::Document& document);
+// The same for the bytes `input` delivers: they end at the first NUL or where the input ends.
+bool ParseJsonObject(JsonBlockInput& input, rapidjson::Document& document);
 
 // Writes `value` as compact JSON. Returns false when a value cannot be written (a double that
 // is not finite); the output then holds an incomplete text.
