@@ -1,5 +1,7 @@
-// JSON text -> groom document -> validation -> archive written into memory.
+// JSON text -> groom document -> validation -> archive written into memory. The text is read
+// through the same block input as a file given to `write`.
 #include "abc_export/export_groom.h"
+#include "fileio/json_block_input.h"
 #include "fileio/json_text.h"
 #include "groom/validation.h"
 
@@ -10,9 +12,10 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  fileio::JsonBlockInput input(in, size);
   rapidjson::Document document;
-  if (!fileio::ParseJsonObject(text.c_str(), document)) return 0;
+  if (!fileio::ParseJsonObject(input, document)) return 0;
   try {
     groom::ValidateGroomDocument(document);
     std::ostringstream archive;
