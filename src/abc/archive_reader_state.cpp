@@ -2,8 +2,8 @@
 
 #include "abc/reader_errors.h"
 #include "ogawa/byte_cursor.h"
+#include "ogawa/resource_bounds.h"
 
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -18,10 +18,6 @@ constexpr std::size_t kRootChildren = 6;
 constexpr std::size_t kHashBytes = 32;
 constexpr std::int32_t kFileVersion = 0;
 constexpr std::int32_t kMinLibraryVersion = 9999;
-// Work allowed per archive: a few passes over the file plus a fixed allowance, so that
-// shared blocks and instances cannot multiply the work without bound.
-constexpr std::uint64_t kWorkPerFileByte = 4;
-constexpr std::uint64_t kWorkAllowance = std::uint64_t{64} << 20;
 
 [[noreturn]] void Throw(std::string_view message) { throw std::runtime_error(std::string(message)); }
 
@@ -47,10 +43,9 @@ void CheckRootKinds(const ogawa::Group& root) {
 }  // namespace
 
 ArchiveState::ArchiveState(std::span<const std::byte> bytes) : file(bytes) {
-  const std::uint64_t size = file.Size();
-  work_left = size > (std::numeric_limits<std::uint64_t>::max() - kWorkAllowance) / kWorkPerFileByte
-                  ? std::numeric_limits<std::uint64_t>::max()
-                  : size * kWorkPerFileByte + kWorkAllowance;
+  // A few passes over the file plus a fixed allowance, so that shared blocks and instances
+  // cannot multiply the work without bound.
+  work_left = ogawa::WorkBudget(file.Size());
   const ogawa::Group root = file.Root();
   CheckRootKinds(root);
   if (ReadVersion(file, root.ChildRef(0)) != kFileVersion) Throw(kUnsupportedFileVersion);

@@ -6,6 +6,7 @@
 #include "abc/archive_reader.h"
 #include "abc/header_reader.h"
 #include "ogawa/ogawa_reader.h"
+#include "ogawa/resource_bounds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@
 namespace abc::detail {
 
 // Deepest nesting of objects, or of compounds, a reader follows.
-inline constexpr std::size_t kMaxDepth = 1000;
+inline constexpr std::size_t kMaxDepth = ogawa::kMaxNestingDepth;
 
 // One group on the path from the top object (or an object's properties) to a handle.
 struct PathLink {
