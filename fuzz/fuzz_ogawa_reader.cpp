@@ -7,18 +7,27 @@
 #include <exception>
 #include <span>
 
+namespace {
+volatile std::byte sink{};
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The container allows shared children, so the walk itself is bounded here: by the child
+  // references it examines, which also bounds the queue.
+  constexpr std::size_t kMaxReferences = std::size_t{1} << 20;
   try {
     const ogawa::File file(std::as_bytes(std::span(data, size)));
     std::deque<ogawa::Group> pending{file.Root()};
-    // The container allows shared children, so the walk itself is bounded here.
-    for (std::size_t visits = 0; !pending.empty() && visits < 4096; ++visits) {
+    std::size_t references = 0;
+    while (!pending.empty()) {
       const ogawa::Group group = pending.front();
       pending.pop_front();
-      for (std::size_t i = 0; i < group.NumChildren(); ++i) {
+      for (std::size_t i = 0; i < group.NumChildren() && references < kMaxReferences; ++i, ++references) {
         const std::uint64_t ref = group.ChildRef(i);
-        if (ogawa::IsDataRef(ref)) {
-          (void)file.ReadData(ref);
+        if (group.IsDataChild(i)) {
+          // Touching both ends lets the address sanitizer check the whole span.
+          const std::span<const std::byte> block = file.ReadData(ref);
+          if (!block.empty()) sink = sink ^ block.front() ^ block.back();
         } else if (ref != ogawa::kEmptyGroupRef) {
           pending.push_back(file.ReadGroup(ref));
         }
