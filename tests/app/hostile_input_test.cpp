@@ -204,3 +204,24 @@ TEST(HostileInput, DamagedImportArchives) { ExpectContractForCopies(kRead, Files
 TEST(HostileInput, DamagedExportDocuments) { ExpectContractForCopies(kWrite, FilesIn("export", ".json")); }
 
 }  // namespace
+
+// A name taken from the input is part of some messages; a line break in it must not split
+// the error line.
+TEST(HostileInput, LineBreaksInNamesStayInTheErrorLine) {
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"attribute_name_line_feed.abc", "Unsupported groom attribute type: groom_\\n"},
+      {"attribute_name_carriage_return.abc", "Unsupported groom attribute type: groom_\\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    WriteFile(dir / kRead.input, ReadFile(TestData("regressions") / c.file));
+    const RunResult result = RunWithTimeLimit(kRead, dir);
+    test_support::ExpectFailure(result, c.message);
+    EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>{kRead.input});
+  }
+}
