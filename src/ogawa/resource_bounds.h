@@ -6,9 +6,10 @@
 //    count, length, dimension, sample number or offset read from the file is checked against
 //    the bytes that would have to hold what it describes before anything is reserved for
 //    it; numSamples and declared counts never size an allocation.
-// 2. Work is bounded by a small multiple of the file's size. Shared blocks, instances and
-//    repeated reads are charged against one budget per archive (WorkBudget below); what the
-//    import builds from the file grows with the work charged, so it is bounded the same way.
+// 2. Work is bounded by a small multiple of the file's size plus a fixed allowance
+//    (WorkBudget below). Shared blocks, instances and repeated reads are all charged against
+//    this one budget per archive; what the import builds from the file grows with the work
+//    charged, so it is bounded the same way.
 // 3. Nesting and recursion are bounded. Hierarchies and compounds are followed at most
 //    kMaxNestingDepth levels deep, walks use explicit stacks, and JSON text nests at most
 //    fileio::kMaxJsonNesting levels.
