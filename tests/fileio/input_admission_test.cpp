@@ -11,20 +11,12 @@
 namespace fileio {
 namespace {
 
+using test_support::MessageOf;
 using test_support::TempDir;
 using test_support::WriteFile;
 
 const InputMessages kMessages{"missing", "cannot open"};
 
-template <typename Action>
-std::string MessageOf(Action action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
-}
 
 std::string AdmissionMessage(const std::filesystem::path& path) {
   return MessageOf([&] { AdmitInputFile(path, kMessages); });

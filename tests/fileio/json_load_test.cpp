@@ -20,12 +20,7 @@ using test_support::WriteFile;
 constexpr const char* kMalformed = "Malformed groom JSON";
 
 std::string LoadMessage(const std::filesystem::path& path) {
-  try {
-    LoadGroomJson(path);
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
+  return test_support::MessageOf([&] { LoadGroomJson(path); });
 }
 
 // Parses `text` as ParseJsonObject sees it (up to its first NUL).

@@ -26,12 +26,7 @@ std::string Compact(const rapidjson::Value& value) {
 }
 
 std::string SaveMessage(const rapidjson::Value& root, const std::filesystem::path& path) {
-  try {
-    SaveGroomJson(root, path);
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
+  return test_support::MessageOf([&] { SaveGroomJson(root, path); });
 }
 
 TEST(WriteCompactJson, DoubleLayout) {

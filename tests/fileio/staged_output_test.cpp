@@ -17,6 +17,7 @@ namespace {
 
 using test_support::ListDirectory;
 using test_support::ReadFile;
+using test_support::MessageOf;
 using test_support::TempDir;
 using test_support::WriteFile;
 using Names = std::vector<std::string>;
@@ -25,15 +26,6 @@ const OutputMessages kMessages{"cannot create", "failed writing"};
 constexpr const char* kExists = "Destination exists; choose a new filename";
 constexpr const char* kNoDirectory = "Destination directory does not exist";
 
-template <typename Action>
-std::string MessageOf(Action action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
-}
 
 std::string PrepareMessage(const std::filesystem::path& destination) {
   return MessageOf([&] { StagedOutput::Prepare(destination); });
