@@ -15,9 +15,10 @@ corpus=$dir/corpus/$target
 findings=$dir/findings/$target
 mkdir -p "$corpus" "$findings"
 data=$root/tests/data
-# Archives stay small: their faults lie in structure, and small inputs run many times faster.
+# Inputs stay small, as faults lie in structure and small inputs run many times faster; JSON
+# may still pass the end of the block input's first 256 KiB block.
 case $target in
-  json_export) seeds=("$data/export" "$data/json-test-suite" "$data/regressions"); max_len=1048576 ;;
+  json_export) seeds=("$data/export" "$data/json-test-suite" "$data/regressions"); max_len=327680 ;;
   *) seeds=("$data/export" "$data/import" "$data/hostile" "$data/alembic-examples" "$data/regressions"); max_len=65536 ;;
 esac
 seed_dir=$dir/seeds/$target
