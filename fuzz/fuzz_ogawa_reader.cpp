@@ -14,7 +14,7 @@ volatile std::byte sink{};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The container allows shared children, so the walk itself is bounded here: by the child
   // references it examines, which also bounds the queue. An input of the fuzzer's largest
-  // size holds 8192 references, so each is still examined at least once.
+  // size holds at most 8192 references, half of this bound.
   constexpr std::size_t kMaxReferences = std::size_t{1} << 14;
   try {
     const ogawa::File file(std::as_bytes(std::span(data, size)));
