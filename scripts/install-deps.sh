@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-packages=(g++ cmake make rapidjson-dev libimath-dev libgtest-dev "$@")
+# groff-base: the test that renders the manual page.
+packages=(g++ cmake make rapidjson-dev libimath-dev libgtest-dev groff-base "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
