@@ -5,7 +5,8 @@
 namespace app {
 
 std::filesystem::path MakeAbsolutePath(const std::string& argument) {
-  std::filesystem::path path(argument);
+  // The argument is UTF-8; the path is built from it as such on every platform.
+  std::filesystem::path path(std::u8string(argument.begin(), argument.end()));
   if (argument.empty()) return path;
   if (path.is_relative()) {
     std::error_code error;

@@ -1,16 +1,22 @@
 #include "fileio/file_system_error.h"
 
+#include "platform/error_text.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace fileio {
 namespace {
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.native() + "\""; }
+// The path as UTF-8 (on POSIX its bytes as they are).
+std::string Quoted(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return "\"" + std::string(text.begin(), text.end()) + "\"";
+}
 
 std::string Prefix(std::string_view operation, std::error_code error) {
   std::string message(operation);
-  return message.append(": ").append(error.message()).append(": ");
+  return message.append(": ").append(platform::SystemErrorText(error)).append(": ");
 }
 
 }  // namespace

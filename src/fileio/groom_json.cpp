@@ -1,9 +1,11 @@
 #include "fileio/groom_json.h"
 
 #include "fileio/input_admission.h"
+#include "fileio/input_file_buffer.h"
 #include "fileio/json_text.h"
 #include "fileio/staged_output.h"
 
+#include <istream>
 #include <stdexcept>
 #include <string>
 
@@ -11,14 +13,16 @@ namespace fileio {
 
 rapidjson::Document LoadGroomJson(const std::filesystem::path& path) {
   const InputMessages messages{"Missing JSON or file exceeds 1 GiB", "Cannot open JSON input"};
-  AdmittedFile file = AdmitSizedInputFile(path, messages);
+  const AdmittedFile admitted = AdmitInputFile(path, messages);
+  InputFileBuffer buffer(admitted.file);
+  std::istream stream(&buffer);
   // Parsed as the file is read, block by block, so the text is never held whole. Every admitted
   // byte is read before the verdict, so a read failure is reported as such, parse or not.
   rapidjson::Document document;
-  JsonBlockInput input(file.stream, file.size);
+  JsonBlockInput input(stream, admitted.size);
   const bool parsed = ParseJsonObject(input, document);
   input.SkipRest();
-  if (file.stream.bad()) throw std::runtime_error(messages.open);
+  if (stream.bad()) throw std::runtime_error(messages.open);
   if (!parsed) throw std::runtime_error("Malformed groom JSON");
   return document;
 }

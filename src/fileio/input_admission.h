@@ -1,10 +1,13 @@
 #pragma once
-// Input admission: a regular file of at most 1 GiB, read as raw bytes.
+// Input admission: a regular file of at most 1 GiB, read as raw bytes. The file is opened
+// first and everything is decided from the opened file, so a path that changes meanwhile
+// cannot make the program read something it did not admit.
+
+#include "platform/native_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,16 +21,14 @@ struct InputMessages {
   std::string open;     // the file cannot be opened for reading
 };
 
-// Opens `path` for binary reading after the admission tests.
-std::ifstream AdmitInputFile(const std::filesystem::path& path, const InputMessages& messages);
-
 struct AdmittedFile {
-  std::ifstream stream;
-  std::uint64_t size = 0;  // the size tested at admission; no more than this is read
+  platform::NativeFile file;  // open for reading, at its start
+  std::uint64_t size = 0;     // the size at admission; no more than this is read
 };
 
-// AdmitInputFile with the admitted size.
-AdmittedFile AdmitSizedInputFile(const std::filesystem::path& path, const InputMessages& messages);
+// Opens `path` and admits it. Throws messages.missing, messages.open, or the file-system
+// error "status" when the path cannot be examined.
+AdmittedFile AdmitInputFile(const std::filesystem::path& path, const InputMessages& messages);
 
 // The bytes of a file read whole, followed by one NUL byte that is not part of the content.
 // The buffer is not cleared before the file is read into it: every byte up to size() comes
@@ -37,7 +38,6 @@ class InputBytes {
   InputBytes(std::unique_ptr<char[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}
 
   const char* data() const { return data_.get(); }
-  const char* c_str() const { return data_.get(); }
   std::size_t size() const { return size_; }
   std::string_view View() const { return {data_.get(), size_}; }
 

@@ -1,46 +1,30 @@
 #include "fileio/output_file.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace fileio {
 
-std::unique_ptr<OutputFileBuffer> OutputFileBuffer::CreateExclusive(const std::filesystem::path& path) {
-  // The buffer is allocated before the file exists, so a failed allocation leaves nothing open.
-  std::unique_ptr<OutputFileBuffer> file(new OutputFileBuffer());
-  file->descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (file->descriptor_ < 0) return nullptr;
-  return file;
+std::unique_ptr<OutputFileBuffer> OutputFileBuffer::CreateExclusive(const platform::OutputFolder& folder,
+                                                                    const std::filesystem::path& name,
+                                                                    platform::FileIdentity& identity) {
+  // The buffer is allocated before the file exists, so a failed allocation leaves nothing behind.
+  std::unique_ptr<OutputFileBuffer> buffer(new OutputFileBuffer(platform::NativeFile()));
+  if (platform::CreateExclusive(folder, name, buffer->file_, identity)) return nullptr;
+  return buffer;
 }
 
-OutputFileBuffer::OutputFileBuffer() : buffer_(kBufferBytes) {
+OutputFileBuffer::OutputFileBuffer(platform::NativeFile file) : file_(std::move(file)), buffer_(kBufferBytes) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
-OutputFileBuffer::~OutputFileBuffer() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
-
 bool OutputFileBuffer::Close() {
-  bool ok = Drain() && !failed_;
-  if (::close(descriptor_) != 0) ok = false;
-  descriptor_ = -1;
+  bool ok = Drain() && !failed_ && !platform::FlushToStorage(file_);
+  if (file_.Close()) ok = false;
   return ok;
 }
 
 bool OutputFileBuffer::WriteAll(const char* data, std::size_t count) {
-  while (count > 0 && !failed_) {
-    const ssize_t written = ::write(descriptor_, data, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      failed_ = true;
-      break;
-    }
-    data += written;
-    count -= static_cast<std::size_t>(written);
-  }
+  if (!failed_ && platform::WriteAll(file_, data, count)) failed_ = true;
   return !failed_;
 }
 
@@ -79,11 +63,12 @@ OutputFileBuffer::pos_type OutputFileBuffer::seekoff(off_type offset, std::ios_b
                                                      std::ios_base::openmode which) {
   const pos_type failure(off_type(-1));
   if (!(which & std::ios_base::out) || !Drain()) return failure;
-  const int whence = direction == std::ios_base::beg   ? SEEK_SET
-                     : direction == std::ios_base::cur ? SEEK_CUR
-                                                       : SEEK_END;
-  const off_t position = ::lseek(descriptor_, static_cast<off_t>(offset), whence);
-  return position < 0 ? failure : pos_type(off_type(position));
+  const platform::SeekOrigin origin = direction == std::ios_base::beg   ? platform::SeekOrigin::begin
+                                      : direction == std::ios_base::cur ? platform::SeekOrigin::current
+                                                                        : platform::SeekOrigin::end;
+  std::int64_t position = 0;
+  if (platform::Seek(file_, offset, origin, position)) return failure;
+  return pos_type(off_type(position));
 }
 
 OutputFileBuffer::pos_type OutputFileBuffer::seekpos(pos_type position, std::ios_base::openmode which) {

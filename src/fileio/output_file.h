@@ -1,6 +1,8 @@
 #pragma once
 // A new output file written through a large buffer. It is created exclusively, so an object
-// already at the path (a file, or a link planted there) is never opened or followed.
+// already at the name (a file, or a link planted there) is never opened or followed.
+
+#include "platform/output_folder.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -14,16 +16,19 @@ class OutputFileBuffer final : public std::streambuf {
  public:
   static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
-  // Precondition: none. Creates `path` (O_CREAT | O_EXCL, mode 0666 before the umask); returns
-  // nullptr when anything is already there or the file cannot be created.
-  static std::unique_ptr<OutputFileBuffer> CreateExclusive(const std::filesystem::path& path);
+  // Creates `name` in `folder` (mode 0666 before the umask on POSIX) and tells its identity;
+  // returns nullptr when anything is already there or the file cannot be created.
+  static std::unique_ptr<OutputFileBuffer> CreateExclusive(const platform::OutputFolder& folder,
+                                                           const std::filesystem::path& name,
+                                                           platform::FileIdentity& identity);
 
   OutputFileBuffer(const OutputFileBuffer&) = delete;
   OutputFileBuffer& operator=(const OutputFileBuffer&) = delete;
-  ~OutputFileBuffer() override;  // closes the file if still open; errors are not reported
+  ~OutputFileBuffer() override = default;  // closes the file if still open; errors are not reported
 
-  // Writes out the buffer and closes the file. Returns false when any write since creation,
-  // the final write or the close failed. Precondition: called at most once.
+  // Writes out the buffer, flushes the file to stable storage and closes it. Returns false when
+  // any write since creation, the final write, the flush or the close failed.
+  // Precondition: called at most once.
   bool Close();
 
  protected:
@@ -34,11 +39,11 @@ class OutputFileBuffer final : public std::streambuf {
   pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
 
  private:
-  OutputFileBuffer();
+  explicit OutputFileBuffer(platform::NativeFile file);
   bool Drain();
   bool WriteAll(const char* data, std::size_t count);
 
-  int descriptor_ = -1;
+  platform::NativeFile file_;
   bool failed_ = false;  // sticky: one failed write fails the whole file
   std::vector<char> buffer_;
 };

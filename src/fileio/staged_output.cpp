@@ -1,66 +1,61 @@
 #include "fileio/staged_output.h"
 
 #include "fileio/file_system_error.h"
-#include "fileio/output_file.h"
 #include "fileio/path_status.h"
+#include "fileio/temporary_name.h"
+#include "platform/commit.h"
+#include "platform/termination.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <fcntl.h>
 #include <stdexcept>
-#include <string>
-#include <unistd.h>
 #include <utility>
 
 namespace fileio {
 namespace {
 
 constexpr const char* kDestinationExists = "Destination exists; choose a new filename";
+constexpr const char* kNoDirectory = "Destination directory does not exist";
 
 std::int64_t SteadyClockNanoseconds() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
 }
 
-// True when `path` is a symbolic link whose target does not exist.
-bool IsDanglingLink(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)) &&
-         QueryStatus(path, "exists").type() == std::filesystem::file_type::not_found;
-}
-
-// Renames without replacing; returns 0 or the errno of the failure. Where the file system
-// has no such rename, a hard link followed by removing the old name gives the same guarantee.
-int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  // The destination is complete now; a temporary name that cannot be removed is only litter.
-  ::unlink(from.c_str());
-  return 0;
-}
-
-[[noreturn]] void ThrowRenameError(int error, const std::filesystem::path& from,
-                                   const std::filesystem::path& to) {
-  ThrowFileSystemError("rename", std::error_code(error, std::generic_category()), from, to);
+// Opens the destination's directory, which was just found to be one; a directory that is
+// gone or replaced since is reported as missing.
+platform::OutputFolder OpenDestinationFolder(const std::filesystem::path& parent) {
+  platform::OutputFolder folder;
+  if (const std::error_code error = platform::OpenOutputFolder(parent, folder)) {
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+      throw std::runtime_error(kNoDirectory);
+    }
+    ThrowFileSystemError("status", error, parent);
+  }
+  return folder;
 }
 
 // Writes the content into the new temporary file and closes it; throws the caller's writing
-// message when any write or the close failed. The file is closed on every path out.
-void WriteAndClose(std::unique_ptr<OutputFileBuffer> file, const OutputMessages& messages,
+// message when any write, the flush to storage or the close failed.
+void WriteAndClose(OutputFileBuffer& file, const OutputMessages& messages,
                    const std::function<void(std::ostream&)>& write_content) {
-  std::ostream out(file.get());
+  std::ostream out(&file);
   write_content(out);
   out.flush();
-  const bool closed = file->Close();
+  const bool closed = file.Close();
   if (!closed || out.fail()) throw std::runtime_error(messages.write);
 }
 
 }  // namespace
 
-StagedOutput::StagedOutput(std::filesystem::path destination, std::filesystem::path temporary)
-    : destination_(std::move(destination)), temporary_(std::move(temporary)) {}
+StagedOutput::StagedOutput(std::filesystem::path destination, std::filesystem::path temporary_name,
+                           platform::OutputFolder folder)
+    : destination_(std::move(destination)),
+      temporary_(destination_.parent_path() / temporary_name),
+      destination_name_(destination_.filename()),
+      temporary_name_(std::move(temporary_name)),
+      folder_(std::move(folder)) {}
+
+StagedOutput::~StagedOutput() { Discard(); }
 
 StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination) {
   return Prepare(destination, SteadyClockNanoseconds());
@@ -70,44 +65,56 @@ StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std
   if (ObjectExistsAt(destination)) throw std::runtime_error(kDestinationExists);
   // parent_path drops the last element and the separators before it; "/name" gives "/".
   const std::filesystem::path parent = destination.parent_path();
-  if (!std::filesystem::is_directory(QueryStatus(parent, "status"))) {
-    throw std::runtime_error("Destination directory does not exist");
-  }
-  std::filesystem::path temporary = destination;
-  temporary += ".tmp_" + std::to_string(clock_nanoseconds);
-  if (ObjectExistsAt(temporary)) throw std::runtime_error("Temporary output collision");
-  return StagedOutput(destination, std::move(temporary));
+  if (!std::filesystem::is_directory(QueryStatus(parent, "status"))) throw std::runtime_error(kNoDirectory);
+  platform::OutputFolder folder = OpenDestinationFolder(parent);
+  std::filesystem::path temporary_name =
+      TemporaryName(destination.filename(), clock_nanoseconds, platform::MaxFileNameLength(folder));
+  if (ObjectExistsAt(parent / temporary_name)) throw std::runtime_error("Temporary output collision");
+  return StagedOutput(destination, std::move(temporary_name), std::move(folder));
+}
+
+std::unique_ptr<OutputFileBuffer> StagedOutput::CreateTemporary() {
+  // Creation and arming are one step for a termination request: it finds either no file of
+  // ours or an armed one.
+  platform::TerminationHold hold;
+  platform::FileIdentity identity;
+  std::unique_ptr<OutputFileBuffer> file = OutputFileBuffer::CreateExclusive(folder_, temporary_name_, identity);
+  if (!file) return nullptr;
+  created_ = identity;
+  platform::ArmRemovalOnTermination(folder_, temporary_name_);
+  return file;
 }
 
 void StagedOutput::Commit() {
-  const int error = RenameNoReplace(temporary_, destination_);
-  if (error == 0) return;
-  if (error != EEXIST) ThrowRenameError(error, temporary_, destination_);
-  if (!IsDanglingLink(destination_)) throw std::runtime_error(kDestinationExists);
-  // rename replaces the link itself; its missing target is never created.
-  if (std::rename(temporary_.c_str(), destination_.c_str()) != 0) {
-    ThrowRenameError(errno, temporary_, destination_);
+  {
+    platform::TerminationHold hold;
+    platform::CommitOutcome outcome = platform::CommitOutcome::destination_taken;
+    if (const std::error_code error = platform::CommitNoReplace(folder_, temporary_name_, destination_name_, outcome)) {
+      ThrowFileSystemError("rename", error, temporary_, destination_);
+    }
+    if (outcome == platform::CommitOutcome::destination_taken) throw std::runtime_error(kDestinationExists);
+    platform::DisarmRemovalOnTermination();
+    created_.reset();
   }
+  if (const std::error_code error = platform::FlushFolder(folder_)) ThrowFileSystemError("flush", error, folder_.path);
 }
 
 void StagedOutput::Discard() noexcept {
-  std::error_code ignored;
-  std::filesystem::remove(temporary_, ignored);
+  if (!created_) return;
+  platform::TerminationHold hold;
+  platform::RemoveIfSameFile(folder_, temporary_name_, *created_);
+  platform::DisarmRemovalOnTermination();
+  created_.reset();
 }
 
 void WriteStagedFile(const std::filesystem::path& destination, const OutputMessages& messages,
                      const std::function<void(std::ostream&)>& write_content) {
+  // Leaving this scope by an error closes the file, then discards it (declaration order).
   StagedOutput staged = StagedOutput::Prepare(destination);
-  // Exclusive creation: whatever took the temporary name since Prepare is not ours to remove.
-  std::unique_ptr<OutputFileBuffer> file = OutputFileBuffer::CreateExclusive(staged.TemporaryPath());
+  const std::unique_ptr<OutputFileBuffer> file = staged.CreateTemporary();
   if (!file) throw std::runtime_error(messages.create);
-  try {
-    WriteAndClose(std::move(file), messages, write_content);
-    staged.Commit();
-  } catch (...) {
-    staged.Discard();
-    throw;
-  }
+  WriteAndClose(*file, messages, write_content);
+  staged.Commit();
 }
 
 }  // namespace fileio

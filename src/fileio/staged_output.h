@@ -1,10 +1,16 @@
 #pragma once
 // Staged output: content goes to a temporary sibling of the destination, and only a
-// complete, closed, error-free file is moved onto the destination, never replacing one.
+// complete, closed, error-free file that has reached stable storage is moved onto the
+// destination, never replacing one.
+
+#include "fileio/output_file.h"
+#include "platform/output_folder.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -12,32 +18,51 @@ namespace fileio {
 
 class StagedOutput {
  public:
-  // Tests the destination and its directory and names a free temporary sibling
-  // ("<destination>.tmp_<steady clock nanoseconds>"). Creates no file.
+  // Tests the destination and its directory, opens the directory and names a free temporary
+  // sibling ("<destination>.tmp_<steady clock nanoseconds>"; when that name is longer than the
+  // directory allows, the destination's name is shortened to make room). Creates no file.
   // Precondition: `destination` is absolute. Throws "Destination exists; choose a new filename",
   // "Destination directory does not exist", "Temporary output collision" or a file-system error.
   static StagedOutput Prepare(const std::filesystem::path& destination);
 
-  // Prepare with a given clock reading in place of the steady clock's (the temporary name is
-  // "<destination>.tmp_<clock_nanoseconds>"), so a collision can be staged deliberately.
+  // Prepare with a given clock reading in place of the steady clock's, so a collision can be
+  // staged deliberately.
   static StagedOutput Prepare(const std::filesystem::path& destination, std::int64_t clock_nanoseconds);
+
+  StagedOutput(const StagedOutput&) = delete;
+  StagedOutput& operator=(const StagedOutput&) = delete;
+  // Discards the temporary file unless it was committed.
+  ~StagedOutput();
 
   const std::filesystem::path& Destination() const { return destination_; }
   const std::filesystem::path& TemporaryPath() const { return temporary_; }
 
+  // Creates the temporary file exclusively; from then on a termination request removes it.
+  // Returns nullptr when it cannot be created (an object that took the name meanwhile is
+  // left alone).
+  std::unique_ptr<OutputFileBuffer> CreateTemporary();
+
   // Moves the temporary file onto the destination without replacing an existing one; only a
   // dangling symbolic link there (which the destination test counts as free) is replaced, the
-  // link itself and not its target. Throws "Destination exists; choose a new filename" or the
-  // file-system error "rename". Precondition: the temporary file is complete and closed.
+  // link itself and not its target. Then makes the new name durable. Throws "Destination exists;
+  // choose a new filename", the file-system error "rename", or "flush" for the directory.
+  // Precondition: the temporary file is complete, flushed and closed.
   void Commit();
 
-  // Removes the temporary file if there is one; never throws.
+  // Removes the temporary file if this object created it and it is still there under its
+  // name; never throws.
   void Discard() noexcept;
 
  private:
-  StagedOutput(std::filesystem::path destination, std::filesystem::path temporary);
+  StagedOutput(std::filesystem::path destination, std::filesystem::path temporary_name,
+               platform::OutputFolder folder);
+
   std::filesystem::path destination_;
   std::filesystem::path temporary_;
+  std::filesystem::path destination_name_;  // the names inside folder_
+  std::filesystem::path temporary_name_;
+  platform::OutputFolder folder_;
+  std::optional<platform::FileIdentity> created_;  // the temporary file while it is ours
 };
 
 struct OutputMessages {
@@ -46,10 +71,9 @@ struct OutputMessages {
 };
 
 // The whole writing protocol: Prepare, create the temporary file exclusively, let
-// `write_content` fill the stream, close and test it, Commit; on any failure after
-// Prepare, close the stream, Discard, and rethrow the same error. The stream supports
-// tellp/seekp. An object that took the temporary name after Prepare is left alone: the
-// creation then fails with messages.create and nothing is removed.
+// `write_content` fill the stream, close it (flushing it to storage) and test it, Commit; on
+// any failure after Prepare the stream is closed, the temporary file discarded and the same
+// error continues. The stream supports tellp/seekp.
 // Precondition: `destination` is absolute.
 void WriteStagedFile(const std::filesystem::path& destination, const OutputMessages& messages,
                      const std::function<void(std::ostream&)>& write_content);

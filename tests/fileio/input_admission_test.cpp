@@ -1,9 +1,13 @@
 #include "fileio/input_admission.h"
 
+#include "fileio/input_file_buffer.h"
+
 #include "app/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <istream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -25,7 +29,10 @@ std::string AdmissionMessage(const std::filesystem::path& path) {
 TEST(AdmitInputFile, RegularFileIsOpenedAtItsStartInBinary) {
   TempDir dir;
   WriteFile(dir / "in.json", std::string("a\r\n\0b", 5));
-  std::ifstream stream = AdmitInputFile(dir / "in.json", kMessages);
+  const AdmittedFile admitted = AdmitInputFile(dir / "in.json", kMessages);
+  EXPECT_EQ(admitted.size, 5u);
+  InputFileBuffer buffer(admitted.file);
+  std::istream stream(&buffer);
   const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
   EXPECT_EQ(bytes, std::string("a\r\n\0b", 5));
 }
@@ -96,12 +103,12 @@ TEST(ReadAdmittedInput, HoldsTheBytesThenOneNul) {
   WriteFile(dir / "in.json", content);
   const InputBytes bytes = ReadAdmittedInput(dir / "in.json", kMessages);
   EXPECT_EQ(bytes.View(), content);
-  EXPECT_EQ(bytes.c_str()[bytes.size()], '\0');
+  EXPECT_EQ(bytes.data()[bytes.size()], '\0');
 
   WriteFile(dir / "empty.json", "");
   const InputBytes empty = ReadAdmittedInput(dir / "empty.json", kMessages);
   EXPECT_EQ(empty.size(), 0u);
-  EXPECT_EQ(*empty.c_str(), '\0');
+  EXPECT_EQ(*empty.data(), '\0');
 }
 
 TEST(ReadAdmittedInput, RefusesWhatAdmissionRefuses) {

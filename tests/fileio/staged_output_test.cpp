@@ -106,13 +106,26 @@ TEST(StagedOutputCommit, RenameFailureNamesBothPaths) {
                                                       (dir / "out.json").string() + "\"");
 }
 
-TEST(StagedOutputDiscard, RemovesTheTemporaryFileAndNeverThrows) {
+TEST(StagedOutputDiscard, RemovesOnlyTheTemporaryFileItCreated) {
   TempDir dir;
-  StagedOutput staged = StagedOutput::Prepare(dir / "out.json", 9);
-  staged.Discard();  // nothing there yet
-  WriteFile(staged.TemporaryPath(), "partial");
-  staged.Discard();
-  EXPECT_EQ(ListDirectory(dir.path()), Names{});
+  {
+    StagedOutput staged = StagedOutput::Prepare(dir / "out.json", 9);
+    staged.Discard();  // nothing there yet
+    WriteFile(staged.TemporaryPath(), "not ours");
+    staged.Discard();
+    EXPECT_EQ(ReadFile(staged.TemporaryPath()), "not ours");
+    std::filesystem::remove(staged.TemporaryPath());
+
+    ASSERT_NE(staged.CreateTemporary(), nullptr);
+    staged.Discard();
+    EXPECT_EQ(ListDirectory(dir.path()), Names{});
+
+    // A file moved onto the temporary name after creation is not the one that was created.
+    ASSERT_NE(staged.CreateTemporary(), nullptr);
+    WriteFile(dir / "other", "moved in");
+    std::filesystem::rename(dir / "other", staged.TemporaryPath());
+  }  // leaving the scope discards
+  EXPECT_EQ(ReadFile(dir / "out.json.tmp_9"), "moved in");
 }
 
 TEST(WriteStagedFile, SuccessLeavesOnlyTheDestination) {
@@ -227,11 +240,14 @@ TEST(WriteStagedFile, StreamSupportsSeekingBackToPatch) {
 
 TEST(OutputFileBuffer, NeverOpensWhatIsAlreadyThere) {
   TempDir dir;
+  platform::OutputFolder folder;
+  ASSERT_FALSE(platform::OpenOutputFolder(dir.path(), folder));
+  platform::FileIdentity identity;
   std::filesystem::create_symlink(dir / "victim", dir / "planted");
-  EXPECT_EQ(OutputFileBuffer::CreateExclusive(dir / "planted"), nullptr);
+  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "planted", identity), nullptr);
   EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
   WriteFile(dir / "existing", "keep");
-  EXPECT_EQ(OutputFileBuffer::CreateExclusive(dir / "existing"), nullptr);
+  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "existing", identity), nullptr);
   EXPECT_EQ(ReadFile(dir / "existing"), "keep");
 }
 

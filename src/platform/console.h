@@ -1,0 +1,18 @@
+#pragma once
+// The process's command line and its standard streams.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The arguments after the program name, as UTF-8 (on Windows from the wide command line).
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Writes `text` to standard output or standard error in one call, bytes as given (no newline
+// translation). A closed or full stream is ignored: the text is then lost.
+void WriteStandardOutput(std::string_view text) noexcept;
+void WriteStandardError(std::string_view text) noexcept;
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The folder an output is staged in, and the files created in it. Where the platform allows,
+// the folder is held open, so that creating the temporary file, the commit and the flush of the
+// folder all act on the same folder even if a path on the way to it changes meanwhile.
+
+#include "platform/native_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+
+struct OutputFolder {
+  std::filesystem::path path;  // the folder's path, as given
+  NativeFile handle;           // held open where the platform allows, otherwise not open
+};
+
+// The identity of a file that stays the same under any name (device and file number).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Opens the folder at `path`. Fails with "no such file or directory" or "not a directory" when
+// there is no folder there.
+std::error_code OpenOutputFolder(const std::filesystem::path& path, OutputFolder& folder);
+
+// The longest file name the folder accepts, in units of the platform's path characters.
+std::size_t MaxFileNameLength(const OutputFolder& folder);
+
+// Creates the new file `name` in the folder for writing and tells its identity; fails when
+// anything (a file, a link, a dangling link) is already there, so nothing already there is
+// opened or followed.
+std::error_code CreateExclusive(const OutputFolder& folder, const std::filesystem::path& name, NativeFile& file,
+                                FileIdentity& identity);
+
+// Writes all `count` bytes. Precondition: `file` is open for writing.
+std::error_code WriteAll(const NativeFile& file, const char* data, std::size_t count);
+
+enum class SeekOrigin { begin, current, end };
+// Moves the file position; `position` receives the new one. Precondition: `file` is open.
+std::error_code Seek(const NativeFile& file, std::int64_t offset, SeekOrigin origin, std::int64_t& position);
+
+// Makes the file's content durable on its storage. Precondition: `file` is open for writing.
+std::error_code FlushToStorage(const NativeFile& file);
+
+// Removes `name` from the folder only when it is still the file `identity` names. Returns
+// true when it was removed.
+bool RemoveIfSameFile(const OutputFolder& folder, const std::filesystem::path& name, const FileIdentity& identity) noexcept;
+
+}  // namespace platform

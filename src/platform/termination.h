@@ -1,0 +1,35 @@
+#pragma once
+// The process's response to termination requests (SIGTERM, SIGINT, SIGHUP; on Windows Ctrl-C,
+// Ctrl-Break and closing the console): the temporary output file, if one is armed, is removed,
+// then the process ends as the request would have ended it. Also makes writes to a closed
+// standard stream fail instead of killing the process.
+
+#include "platform/output_folder.h"
+
+#include <filesystem>
+
+namespace platform {
+
+// Installs the handlers; requests the process was started to ignore stay ignored.
+void InstallTerminationHandling();
+
+// Holds termination requests back while it lives, so that creating or committing a temporary
+// file and arming or disarming its removal happen as one step. Requests that arrive meanwhile
+// are acted on when it ends. Holds do not nest.
+class TerminationHold {
+ public:
+  TerminationHold() noexcept;
+  ~TerminationHold();
+  TerminationHold(const TerminationHold&) = delete;
+  TerminationHold& operator=(const TerminationHold&) = delete;
+};
+
+// From now on a termination request removes `name` in `folder`. One file is armed at a time.
+// Precondition: a TerminationHold lives; `folder` and `name` stay unchanged and alive until
+// DisarmRemovalOnTermination.
+void ArmRemovalOnTermination(const OutputFolder& folder, const std::filesystem::path& name);
+
+// Precondition: a TerminationHold lives.
+void DisarmRemovalOnTermination() noexcept;
+
+}  // namespace platform
