@@ -1,6 +1,7 @@
 # Runs inside CPack after the install rules have filled the staging folder and before the
-# Debian package is made from it. Adds the copyright file (the licence in Debian's format)
-# and the changelog, and compresses the manual page and the changelog as Debian wants.
+# Debian package is made from it. Strips the program as Debian's own packages are stripped,
+# adds the copyright file (the licence in Debian's format) and the changelog, and compresses
+# the manual page and the changelog as Debian wants.
 
 set(stage ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 set(doc ${stage}/${CPACK_MIRAVEL_DOC_DIR})
@@ -32,6 +33,8 @@ function(check_changelog_version)
 endfunction()
 
 check_changelog_version()
+execute_process(COMMAND strip --remove-section=.comment --remove-section=.note --strip-unneeded
+                        ${stage}/${CPACK_MIRAVEL_BIN_DIR}/miravel_groom_io COMMAND_ERROR_IS_FATAL ANY)
 gzip_file(${stage}/${CPACK_MIRAVEL_MAN_DIR}/man1/miravel_groom_io.1)
 write_copyright(${doc}/copyright)
 # The copyright file carries the licence in full.
