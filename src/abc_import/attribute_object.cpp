@@ -17,8 +17,7 @@ AttributeObject::AttributeObject(JsonValue&& object) : object_(std::move(object)
 
 void AttributeObject::Set(std::string_view name, JsonValue&& value, groom::JsonAllocator& allocator) {
   Remove(name);
-  JsonValue name_copy;
-  name_copy.SetString(groom::JsonName(name), allocator);
+  JsonValue name_copy = groom::JsonStringCopy(name, allocator);
   object_.AddMember(name_copy, value, allocator);
   index_.emplace(std::string(name), object_.MemberCount() - 1);
 }

@@ -18,12 +18,6 @@ void ReplaceMember(groom::JsonDocument& document, std::string_view name, JsonVal
   groom::SetMember(document, name, std::move(value), document.GetAllocator());
 }
 
-JsonValue StringValue(std::string_view text, groom::JsonAllocator& allocator) {
-  JsonValue value;
-  value.SetString(groom::JsonName(text), allocator);
-  return value;
-}
-
 }  // namespace
 
 void AssembleGroomDocument(groom::JsonDocument& document, JsonValue&& positions, JsonValue&& counts,
@@ -31,11 +25,11 @@ void AssembleGroomDocument(groom::JsonDocument& document, JsonValue&& positions,
   auto& allocator = document.GetAllocator();
   const std::uint64_t strand_count = counts.Size();
   const std::uint64_t point_count = positions.Size();
-  ReplaceMember(document, groom::kFormat, StringValue(groom::kFormatName, allocator));
+  ReplaceMember(document, groom::kFormat, groom::JsonStringCopy(groom::kFormatName, allocator));
   ReplaceMember(document, groom::kVersion, JsonValue(groom::kFormatVersion));
   if (groom::FindMember(document, groom::kCoordinates) == nullptr) {
-    groom::SetMember(document, groom::kCoordinates, StringValue(groom::kAlembicFileSpaceUnspecified, allocator),
-                     allocator);
+    groom::SetMember(document, groom::kCoordinates,
+                     groom::JsonStringCopy(groom::kAlembicFileSpaceUnspecified, allocator), allocator);
   }
   ReplaceMember(document, groom::kStrandCount, JsonValue(strand_count));
   ReplaceMember(document, groom::kPointCount, JsonValue(point_count));

@@ -46,9 +46,7 @@ JsonValue NumericElement(abc::Pod pod, std::size_t extent, std::span<const std::
 }
 
 JsonValue StringElement(std::string_view text, groom::JsonAllocator& allocator) {
-  JsonValue value;
-  value.SetString(groom::JsonName(text), allocator);
-  return value;
+  return groom::JsonStringCopy(text, allocator);
 }
 
 }  // namespace abc_import

@@ -33,8 +33,7 @@ bool RemoveMember(JsonValue& object, std::string_view name) {
 
 void SetMember(JsonValue& object, std::string_view name, JsonValue&& value, JsonAllocator& allocator) {
   RemoveMember(object, name);
-  JsonValue name_copy;
-  name_copy.SetString(JsonName(name), allocator);
+  JsonValue name_copy = JsonStringCopy(name, allocator);
   object.AddMember(name_copy, value, allocator);
 }
 

@@ -63,6 +63,7 @@ TEST(AttributeObject, NamesWithNulBytesAreDistinct) {
   EXPECT_EQ(object.MemberCount(), 2u);
   EXPECT_EQ(object.Find("groom_x\0b"sv)->GetInt(), 2);
   EXPECT_EQ(object.Find("groom_x"), nullptr);
+  EXPECT_EQ(CompactText(object.Value()), R"({"groom_x\u0000a":1,"groom_x\u0000b":2})");
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ ExpectedDocument Expect(const JsonValue& input, JsonAllocator& allocator) {
       groom::kPointCount};
   ExpectedDocument expected;
   for (const auto& member : input.GetObject()) {
-    const std::string name = member.name.GetString();
+    const std::string name(groom::JsonString(member.name));
     if (kReplaced.count(name) == 0 && !IsBookkeeping(name)) expected.root.emplace(name, CompactText(member.value));
   }
   expected.root.emplace(groom::kCoordinates, "\"ALEMBIC_FILE_SPACE_UNSPECIFIED\"");  // only when absent
@@ -110,7 +110,7 @@ ExpectedDocument Expect(const JsonValue& input, JsonAllocator& allocator) {
     if (found == input.MemberEnd()) continue;
     std::set<std::string> groom_names;
     for (const auto& attribute : found->value.GetObject()) {
-      const std::string name = attribute.name.GetString();
+      const std::string name(groom::JsonString(attribute.name));
       if (collection.domain == groom::AttributeDomain::Groom) {
         if (groom_names.insert(name).second) {
           native.emplace(name, CompactText(StoredValues(name, attribute.value, allocator)));
@@ -147,7 +147,9 @@ void CompareMembers(const MemberTexts& expected, const MemberTexts& actual, cons
 
 MemberTexts Texts(const JsonValue& object) {
   MemberTexts texts;
-  for (const auto& member : object.GetObject()) texts.emplace(member.name.GetString(), CompactText(member.value));
+  for (const auto& member : object.GetObject()) {
+    texts.emplace(groom::JsonString(member.name), CompactText(member.value));
+  }
   return texts;
 }
 
@@ -173,7 +175,7 @@ TEST_P(RoundTrip, ArchiveReadsBackAsItsDocument) {
   MemberTexts root;
   std::map<std::string, MemberTexts> collections;
   for (const auto& member : output.GetObject()) {
-    const std::string member_name = member.name.GetString();
+    const std::string member_name(groom::JsonString(member.name));
     if (expected.collections.count(member_name) != 0) {
       ASSERT_TRUE(member.value.IsObject()) << member_name;
       ASSERT_EQ(collections.count(member_name), 0u) << member_name << " is repeated";

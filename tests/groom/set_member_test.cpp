@@ -59,6 +59,13 @@ TEST(SetMember, CopiesTheName) {
   EXPECT_EQ(MemberNames(document), Names{"groom_width"});
 }
 
+TEST(SetMember, KeepsTheBytesAfterANul) {
+  rapidjson::Document document = ParseJson(R"({"a":0})");
+  SetMember(document, std::string("a\0b", 3), JsonValue(1), document.GetAllocator());
+  SetMember(document, std::string("a\0c", 3), JsonValue(2), document.GetAllocator());
+  EXPECT_EQ(MemberNames(document), (Names{"a", std::string("a\0b", 3), std::string("a\0c", 3)}));
+}
+
 TEST(RemoveMember, MovesTheLastMemberIntoTheSlot) {
   struct Case {
     const char* object;

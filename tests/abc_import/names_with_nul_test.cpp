@@ -1,0 +1,85 @@
+// Attribute names holding NUL bytes go through `write` and `read` whole: every byte after a
+// NUL is kept, so names that differ only there stay distinct members.
+
+#include "abc_export/export_groom.h"
+#include "abc_import/import_groom.h"
+#include "fileio/json_text.h"
+#include "groom/validation.h"
+#include "json_test_util.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace abc_import {
+namespace {
+
+using testing::AsBytes;
+using testing::CompactText;
+
+// A two-point strand with the collections that are given (nullptr leaves one out); their
+// text is inserted as is.
+std::string GroomDocument(const char* point, const char* strand, const char* groom) {
+  std::string json = R"({"positions":[[0,0,0],[0,0,1]],"counts":[2],"coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM")";
+  for (const auto& [name, text] : {std::pair{"point_attributes", point}, std::pair{"strand_attributes", strand},
+                                   std::pair{"groom_attributes", groom}}) {
+    if (text != nullptr) json += std::string(",\"") + name + "\":" + text;
+  }
+  return json + "}";
+}
+
+// Parses, validates and writes `json` in memory, reads the archive back and returns the
+// point, strand and groom collections of the result as compact text.
+std::string WriteThenRead(const std::string& json) {
+  rapidjson::Document input;
+  if (!fileio::ParseJsonObject(json.c_str(), input)) return "unparsed input";
+  groom::ValidateGroomDocument(input);
+  std::ostringstream archive(std::ios::binary);
+  abc_export::WriteGroomArchive(input, archive);
+  const std::string bytes = archive.str();
+  const rapidjson::Document output = ImportAlembicGroomFromBytes(AsBytes(bytes));
+  return CompactText(output["point_attributes"]) + CompactText(output["strand_attributes"]) +
+         CompactText(output["groom_attributes"]);
+}
+
+struct NameCase {
+  const char* label;
+  const char* point;
+  const char* strand;
+  const char* groom;
+  const char* expected;  // the three collections after the round trip
+};
+
+TEST(NamesWithNul, EveryNameComesBackAsWritten) {
+  const std::vector<NameCase> cases = {
+      {"strand name ending in a NUL, the only collection", nullptr, R"({"groom_\u0000":[1]})", nullptr,
+       R"({}{"groom_\u0000":[1.0]}{})"},
+      {"point name ending in a NUL", R"({"groom_\u0000":[1,2]})", "{}", "{}",
+       R"({"groom_\u0000":[1.0,2.0]}{}{})"},
+      {"groom name ending in a NUL", "{}", "{}", R"({"groom_\u0000":[1]})",
+       R"({}{}{"groom_\u0000":[1.0]})"},
+      {"names that differ only after the NUL, beside the name up to the NUL",
+       R"({"groom_p\u0000a":[1,2],"groom_p":[3,4],"groom_p\u0000b":[5,6]})",
+       R"({"groom_s\u0000a":[1],"groom_s":[2],"groom_s\u0000b":[3]})",
+       R"({"groom_g\u0000a":[1],"groom_g":[2],"groom_g\u0000b":[3]})",
+       R"({"groom_p\u0000a":[1.0,2.0],"groom_p":[3.0,4.0],"groom_p\u0000b":[5.0,6.0]})"
+       R"({"groom_s\u0000a":[1.0],"groom_s":[2.0],"groom_s\u0000b":[3.0]})"
+       R"({"groom_g\u0000a":[1.0],"groom_g":[2.0],"groom_g\u0000b":[3.0]})"},
+      {"a strand name shadowed by a point name returns beside one differing after the NUL",
+       R"({"groom_\u0000a":[1,2]})", R"({"groom_\u0000a":[3],"groom_\u0000b":[4]})", "{}",
+       R"({"groom_\u0000a":[1.0,2.0]}{"groom_\u0000b":[4.0],"groom_\u0000a":[3]}{})"},
+      {"a groom name that extends a generated name past a NUL stays while the generated one goes",
+       "{}", "{}", R"({"groom_tool\u0000x":["T"]})", R"({}{}{"groom_tool\u0000x":["T"]})"},
+  };
+  for (const NameCase& name_case : cases) {
+    SCOPED_TRACE(name_case.label);
+    EXPECT_EQ(WriteThenRead(GroomDocument(name_case.point, name_case.strand, name_case.groom)), name_case.expected);
+  }
+}
+
+}  // namespace
+}  // namespace abc_import
