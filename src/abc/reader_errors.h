@@ -19,7 +19,7 @@ inline constexpr std::string_view kMissingProperty = "Missing Alembic property: 
 inline constexpr std::string_view kPropertyTypeMismatch = "Alembic property type does not match: ";
 inline constexpr std::string_view kPropertyWithoutSamples = "Alembic property has no samples: ";
 
-// Throws std::runtime_error(std::string(prefix) + name).
+// Throws std::runtime_error(NamedMessage(prefix, name)): a NUL in the name shows as \0.
 [[noreturn]] void ThrowNamed(std::string_view prefix, std::string_view name);
 
 }  // namespace abc

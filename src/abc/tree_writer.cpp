@@ -1,6 +1,7 @@
 // Creating, filling and closing the objects and properties of an archive being written.
 
 #include "abc/archive_writer.h"
+#include "abc/named_message.h"
 #include "abc/writer_state.h"
 
 #include <algorithm>
@@ -31,10 +32,10 @@ Node& OpenNode(WriterState& state, std::size_t index, std::initializer_list<Node
 
 void RequireNewName(const Node& parent, std::string_view name, std::string_view what) {
   if (name.empty() || name.find('/') != std::string_view::npos) {
-    throw std::runtime_error("Invalid Alembic " + std::string(what) + " name: " + std::string(name));
+    throw std::runtime_error(NamedMessage("Invalid Alembic " + std::string(what) + " name: ", name));
   }
   if (parent.child_names.contains(name)) {
-    throw std::runtime_error("Duplicate Alembic " + std::string(what) + " name: " + std::string(name));
+    throw std::runtime_error(NamedMessage("Duplicate Alembic " + std::string(what) + " name: ", name));
   }
 }
 

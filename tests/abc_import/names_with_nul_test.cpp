@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,16 @@ TEST(NamesWithNul, EveryNameComesBackAsWritten) {
   for (const NameCase& name_case : cases) {
     SCOPED_TRACE(name_case.label);
     EXPECT_EQ(WriteThenRead(GroomDocument(name_case.point, name_case.strand, name_case.groom)), name_case.expected);
+  }
+}
+
+// A message ends in the name whole; the NUL shows as \0 since a message ends at its first NUL.
+TEST(NamesWithNul, MessagesShowTheWholeName) {
+  try {
+    WriteThenRead(GroomDocument(nullptr, R"({"groom_\u0000/x":[1]})", nullptr));
+    ADD_FAILURE() << "written";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), R"(Invalid Alembic property name: groom_\0/x)");
   }
 }
 

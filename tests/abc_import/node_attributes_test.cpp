@@ -88,6 +88,11 @@ TEST(NodeAttributes, StoredTypesAndTheirReaders) {
          SetValues(abc::CreateArrayProperty(arb, "groom_u8", {abc::Pod::Uint8, 1}), std::vector<std::uint8_t>{1}, 1);
        },
        "Unsupported groom attribute type: groom_u8"},
+      {"the message shows a NUL in the name as \\0", [](abc::CompoundWriter arb, abc::CompoundWriter) {
+         SetValues(abc::CreateArrayProperty(arb, std::string("groom_\0u8", 9), {abc::Pod::Uint8, 1}),
+                   std::vector<std::uint8_t>{1}, 1);
+       },
+       R"(Unsupported groom attribute type: groom_\0u8)"},
       {"varying scope", [](abc::CompoundWriter arb, abc::CompoundWriter) {
          SetValues(abc::CreateArrayProperty(arb, "groom_var", {abc::Pod::Float32, 1}, Tags({{"geoScope", "var"}})),
                    std::vector<float>{1, 2}, 2);
