@@ -88,8 +88,9 @@ class Lexer {
   std::string ReadQuoted(char quote = '"') {
     std::string value;
     while (i_ < s_.size() && s_[i_] != quote) {
-      if (s_[i_] == '\\' && i_ + 1 < s_.size()) ++i_, value += Unescaped(s_[i_]);
-      else value += s_[i_];
+      const bool escape = s_[i_] == '\\' && i_ + 1 < s_.size();
+      if (escape) ++i_;
+      value += escape ? Unescaped(s_[i_]) : s_[i_];
       ++i_;
     }
     ++i_;

@@ -41,9 +41,14 @@ std::vector<std::string> SplitArguments(std::string_view rest) {
     std::string argument;
     if (rest[i] == '"') {
       for (++i; i < rest.size(); ++i) {
-        if (rest[i] != '"') argument += rest[i];
-        else if (i + 1 < rest.size() && rest[i + 1] == '"') argument += '"', ++i;
-        else break;
+        if (rest[i] != '"') {
+          argument += rest[i];
+        } else if (i + 1 < rest.size() && rest[i + 1] == '"') {
+          argument += '"';
+          ++i;
+        } else {
+          break;
+        }
       }
       ++i;
     } else {

@@ -6,12 +6,8 @@
 namespace docs_test {
 namespace {
 
-bool IsCallOf(const std::vector<Token>& tokens, std::size_t i, std::string_view name) {
-  return tokens[i].Is(TokenKind::Identifier, name) && i + 1 < tokens.size() &&
-         tokens[i + 1].Is(TokenKind::Punctuation, "(");
-}
-
-bool IsCall(const std::vector<Token>& tokens, std::size_t i) {
+// A name followed by '(': a call, a declaration or a definition.
+bool IsNameBeforeParenthesis(const std::vector<Token>& tokens, std::size_t i) {
   return tokens[i].kind == TokenKind::Identifier && i + 1 < tokens.size() &&
          tokens[i + 1].Is(TokenKind::Punctuation, "(");
 }
@@ -39,7 +35,7 @@ bool DeclaresOperation(const std::vector<Token>& tokens, std::size_t j) {
 std::set<std::string> FunctionsTakingOperation(const std::vector<Token>& tokens) {
   std::set<std::string> names;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (!IsCall(tokens, i)) continue;
+    if (!IsNameBeforeParenthesis(tokens, i)) continue;
     const std::size_t close = ClosingParenthesis(tokens, i + 1);
     for (std::size_t j = i + 2; j < close; ++j) {
       if (DeclaresOperation(tokens, j)) names.insert(tokens[i].text);
@@ -66,7 +62,7 @@ std::string CollapseWhiteSpace(std::string_view text) {
 std::set<std::string> FixedMessages(const std::vector<Token>& tokens) {
   std::set<std::string> messages;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (IsCallOf(tokens, i, "static_assert")) {
+    if (IsNameBeforeParenthesis(tokens, i) && tokens[i].text == "static_assert") {
       i = ClosingParenthesis(tokens, i + 1);
       continue;
     }
@@ -81,7 +77,7 @@ std::set<std::string> FileSystemOperations(const std::vector<Token>& tokens) {
   const std::set<std::string> functions = FunctionsTakingOperation(tokens);
   std::set<std::string> operations;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (!IsCall(tokens, i) || !functions.contains(tokens[i].text)) continue;
+    if (!IsNameBeforeParenthesis(tokens, i) || !functions.contains(tokens[i].text)) continue;
     const std::size_t close = ClosingParenthesis(tokens, i + 1);
     for (std::size_t j = i + 2; j < close; ++j) {
       if (tokens[j].kind == TokenKind::Literal && IsOperationName(tokens[j].text)) operations.insert(tokens[j].text);
