@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-# groff-base: the test that renders the manual page.
-packages=(g++ cmake make rapidjson-dev libimath-dev libgtest-dev groff-base "$@")
+# groff-base: the test that renders the manual page; strace: the tests that hold a run at one
+# system call to widen a race window.
+packages=(g++ cmake make rapidjson-dev libimath-dev libgtest-dev groff-base strace "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
