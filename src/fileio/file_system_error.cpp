@@ -11,7 +11,10 @@ namespace {
 // The path as UTF-8 (on POSIX its bytes as they are).
 std::string Quoted(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
-  return "\"" + std::string(text.begin(), text.end()) + "\"";
+  std::string quoted(1, '"');
+  quoted.append(text.begin(), text.end());
+  quoted += '"';
+  return quoted;
 }
 
 std::string Prefix(std::string_view operation, std::error_code error) {
