@@ -1,15 +1,16 @@
 #include "fileio/path_status.h"
 
 #include "fileio/file_system_error.h"
+#include "platform/path_status.h"
 
 namespace fileio {
 
 std::filesystem::file_status QueryStatus(const std::filesystem::path& path, std::string_view operation) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) return status;
-  if (error) ThrowFileSystemError(operation, error, path);
-  return status;
+  std::filesystem::file_type type = std::filesystem::file_type::none;
+  if (const std::error_code error = platform::StatusFollowingLinks(path, type)) {
+    ThrowFileSystemError(operation, error, path);
+  }
+  return std::filesystem::file_status(type);
 }
 
 bool ObjectExistsAt(const std::filesystem::path& path) {

@@ -1,0 +1,30 @@
+#include "platform/commit.h"
+
+#include "platform/windows/win32.h"
+
+namespace platform {
+
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING fails on anything at the destination (on a
+// case-insensitive file system also a name that differs only in case); MOVEFILE_WRITE_THROUGH
+// returns only once the rename is on storage, so the folder needs no flush afterwards.
+//
+// A dangling symbolic link at the destination counts as taken here: Windows has neither a
+// rename that replaces only a link nor an exchange of two names, and removing the link before
+// the rename would let whatever appears at the name in between be mistaken for it.
+std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesystem::path& temporary,
+                                const std::filesystem::path& destination, CommitOutcome& outcome) {
+  const std::wstring from = windows::SystemPath(folder.path / temporary);
+  const std::wstring to = windows::SystemPath(folder.path / destination);
+  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    outcome = CommitOutcome::committed;
+    return {};
+  }
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return windows::ErrorCode(error);
+  outcome = CommitOutcome::destination_taken;
+  return {};
+}
+
+std::error_code FlushFolder(const OutputFolder&) { return {}; }
+
+}  // namespace platform
