@@ -40,7 +40,8 @@ make_zip() {
     exit 1
   fi
   local exe_dir
-  exe_dir=$("$build_windows" | tail -n 1) || { echo "package.sh: the Windows build failed" >&2; exit 1; }
+  exe_dir=$(BUILD_DIR="$root/build/package-windows/build" "$build_windows" | tail -n 1) ||
+    { echo "package.sh: the Windows build failed" >&2; exit 1; }
   if [ ! -f "$exe_dir/miravel_groom_io.exe" ]; then
     echo "package.sh: no miravel_groom_io.exe in $exe_dir" >&2
     exit 1
@@ -49,6 +50,8 @@ make_zip() {
   local stage=$root/build/package-windows/$name
   rm -rf "$stage" && mkdir -p "$stage/examples"
   cp "$exe_dir/miravel_groom_io.exe" "$root/LICENSE" "$root/README.md" "$stage/"
+  # Symbols are of no use to a user; MinGW-w64's strip halves the program.
+  if command -v x86_64-w64-mingw32-strip >/dev/null; then x86_64-w64-mingw32-strip "$stage/miravel_groom_io.exe"; fi
   # Runtime libraries, if the Windows build links any dynamically.
   find "$exe_dir" -maxdepth 1 -name '*.dll' -exec cp {} "$stage/" \;
   cp "$root/examples/groom.json" "$stage/examples/"
