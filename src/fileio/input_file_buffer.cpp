@@ -25,8 +25,10 @@ std::streamsize InputFileBuffer::xsgetn(char* data, std::streamsize count) {
   // What the small buffer still holds comes first.
   const auto wanted = static_cast<std::size_t>(count);
   const std::size_t buffered = std::min(wanted, static_cast<std::size_t>(egptr() - gptr()));
-  std::memcpy(data, gptr(), buffered);
-  gbump(static_cast<int>(buffered));
+  if (buffered > 0) {
+    std::memcpy(data, gptr(), buffered);
+    gbump(static_cast<int>(buffered));
+  }
   return static_cast<std::streamsize>(buffered + ReadFromFile(data + buffered, wanted - buffered));
 }
 
