@@ -65,6 +65,10 @@ inline TracedRun RunTraced(const std::vector<std::string>& strace_options, const
         ::chdir(working_directory.c_str()) != 0) {
       ::_exit(127);
     }
+    // The leak checker of a sanitizer build cannot run under a tracer and would fail the run.
+    const char* sanitizer_options = ::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer_options ? sanitizer_options : "") + ":detect_leaks=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
     ::execv(args[0], args.data());
     ::_exit(127);
   }
