@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           // Touching both ends lets the address sanitizer check the whole span.
           const std::span<const std::byte> block = file.ReadData(ref);
           if (!block.empty()) sink = sink ^ block.front() ^ block.back();
-        } else if (ref != ogawa::kEmptyGroupRef) {
+        } else if (ref != ogawa::kEmptyGroup) {
           pending.push_back(file.ReadGroup(ref));
         }
       }

@@ -1,5 +1,6 @@
 #include "abc/archive_reader.h"
 
+#include "abc/archive_format.h"
 #include "abc/archive_reader_state.h"
 #include "abc/reader_errors.h"
 #include "abc/sample_reader.h"
@@ -183,7 +184,7 @@ ArchiveReader& ArchiveReader::operator=(ArchiveReader&&) noexcept = default;
 
 ObjectReader ArchiveReader::Top() const {
   const std::size_t top = state_->TopNode();
-  return ObjectReader(state_.get(), "ABC", top, Extend(nullptr, state_->objects[top].group_offset));
+  return ObjectReader(state_.get(), kTopObjectName, top, Extend(nullptr, state_->objects[top].group_offset));
 }
 
 const MetaData& ArchiveReader::Metadata() const { return state_->archive_metadata.Map(); }

@@ -9,6 +9,7 @@
 
 #include "abc/data_type.h"
 #include "abc/metadata.h"
+#include "abc/time_sampling.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,12 +40,6 @@ class SharedMetaData {
 
  private:
   std::shared_ptr<const MetaData> map_;
-};
-
-struct TimeSampling {
-  std::uint32_t max_samples = 0;
-  double time_per_cycle = 1.0;
-  std::vector<double> stored_times;
 };
 
 struct PropertyHeader {
@@ -158,7 +153,7 @@ class ArchiveReader {
   ArchiveReader(ArchiveReader&&) noexcept;
   ArchiveReader& operator=(ArchiveReader&&) noexcept;
 
-  // The top object ("ABC"), whose metadata is the archive metadata.
+  // The top object (kTopObjectName), whose metadata is the archive metadata.
   ObjectReader Top() const;
 
   const MetaData& Metadata() const;

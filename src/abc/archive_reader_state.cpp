@@ -1,5 +1,6 @@
 #include "abc/archive_reader_state.h"
 
+#include "abc/archive_format.h"
 #include "abc/reader_errors.h"
 #include "ogawa/byte_cursor.h"
 #include "ogawa/resource_bounds.h"
@@ -14,9 +15,6 @@ namespace {
 using ogawa::IsDataRef;
 using ogawa::ThrowDamaged;
 
-constexpr std::size_t kRootChildren = 6;
-constexpr std::size_t kHashBytes = 32;
-constexpr std::int32_t kFileVersion = 0;
 constexpr std::int32_t kMinLibraryVersion = 9999;
 
 [[noreturn]] void Throw(std::string_view message) { throw std::runtime_error(std::string(message)); }
@@ -31,12 +29,11 @@ std::string_view AsText(std::span<const std::byte> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Root children: file version, library version, top object, archive metadata, time
-// samplings, metadata table. Extra children are ignored.
+// Extra children of the root are ignored.
 void CheckRootKinds(const ogawa::Group& root) {
-  if (root.NumChildren() < kRootChildren) ThrowDamaged();
-  for (std::size_t i = 0; i < kRootChildren; ++i) {
-    if (root.IsDataChild(i) != (i != 2)) ThrowDamaged();
+  if (root.NumChildren() < kRootChildCount) ThrowDamaged();
+  for (std::size_t i = 0; i < kRootChildCount; ++i) {
+    if (root.IsDataChild(i) != (i != kTopObjectChild)) ThrowDamaged();
   }
 }
 
@@ -48,14 +45,14 @@ ArchiveState::ArchiveState(std::span<const std::byte> bytes) : file(bytes) {
   work_left = ogawa::WorkBudget(file.Size());
   const ogawa::Group root = file.Root();
   CheckRootKinds(root);
-  if (ReadVersion(file, root.ChildRef(0)) != kFileVersion) Throw(kUnsupportedFileVersion);
-  library_version = ReadVersion(file, root.ChildRef(1));
+  if (ReadVersion(file, root.ChildRef(kFileVersionChild)) != kFileVersion) Throw(kUnsupportedFileVersion);
+  library_version = ReadVersion(file, root.ChildRef(kLibraryVersionChild));
   if (library_version < kMinLibraryVersion) Throw(kUnsupportedLibraryVersion);
-  top_ref = root.ChildRef(2);
-  archive_metadata =
-      SharedMetaData(std::make_shared<const MetaData>(MetaData::Parse(AsText(file.ReadData(root.ChildRef(3))))));
-  time_samplings = ParseTimeSamplings(file.ReadData(root.ChildRef(4)));
-  metadata_table = ParseMetadataTable(file.ReadData(root.ChildRef(5)));
+  top_ref = root.ChildRef(kTopObjectChild);
+  const auto archive_metadata_text = AsText(file.ReadData(root.ChildRef(kArchiveMetadataChild)));
+  archive_metadata = SharedMetaData(std::make_shared<const MetaData>(MetaData::Parse(archive_metadata_text)));
+  time_samplings = ParseTimeSamplings(file.ReadData(root.ChildRef(kTimeSamplingsChild)));
+  metadata_table = ParseMetadataTable(file.ReadData(root.ChildRef(kMetadataTableChild)));
 }
 
 void ArchiveState::Charge(std::uint64_t units) {
@@ -67,7 +64,7 @@ std::size_t ArchiveState::ObjectNodeFor(std::uint64_t group_ref, const ObjectHea
   if (IsDataRef(group_ref)) ThrowDamaged();
   if (const auto known = object_by_offset.find(group_ref); known != object_by_offset.end()) return known->second;
 
-  // Properties compound, child objects, then the headers block with 32 hash bytes.
+  // Properties compound, child objects, then the headers block ending in the two hashes.
   const ogawa::Group group = file.ReadGroup(group_ref);
   const std::size_t count = group.NumChildren();
   Charge(8 + 8 * std::uint64_t{count});
@@ -79,8 +76,8 @@ std::size_t ArchiveState::ObjectNodeFor(std::uint64_t group_ref, const ObjectHea
   node.header = header;
   node.group_offset = group_ref;
   node.properties_ref = group.ChildRef(0);
-  if (block.size() > kHashBytes) {
-    auto headers = ParseObjectHeaders(block.first(block.size() - kHashBytes), metadata_table, count - 2);
+  if (block.size() > kObjectHashesSize) {
+    auto headers = ParseObjectHeaders(block.first(block.size() - kObjectHashesSize), metadata_table, count - 2);
     node.children.reserve(headers.size());
     for (std::size_t i = 0; i < headers.size(); ++i) {
       if (group.IsDataChild(i + 1)) ThrowDamaged();
@@ -119,7 +116,9 @@ std::size_t ArchiveState::CompoundNodeFor(std::uint64_t group_ref) {
   return compounds.size() - 1;
 }
 
-std::size_t ArchiveState::TopNode() { return ObjectNodeFor(top_ref, ObjectHeader{"ABC", archive_metadata}); }
+std::size_t ArchiveState::TopNode() {
+  return ObjectNodeFor(top_ref, ObjectHeader{std::string(kTopObjectName), archive_metadata});
+}
 
 std::optional<std::size_t> ArchiveState::FindChild(std::size_t parent, std::string_view name) {
   ObjectNode& node = objects[parent];

@@ -46,7 +46,7 @@ struct ObjectNode {
 };
 
 struct PropertyEntry {
-  ::abc::PropertyHeader header;
+  PropertyHeader header;
   std::uint64_t group_ref = 0;
 };
 

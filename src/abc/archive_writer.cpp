@@ -1,5 +1,6 @@
 #include "abc/archive_writer.h"
 
+#include "abc/archive_format.h"
 #include "abc/writer_state.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@ namespace {
 
 using detail::ByteBuffer;
 
-constexpr std::int32_t kFileVersion = 0;
 constexpr std::int32_t kLibraryVersion = 10809;  // 1.8.9, whose layout this writer reproduces
 
 // Readers compare versions by this text's prefix; its length (42, like the reference's
@@ -24,14 +24,11 @@ ogawa::ChildRef WriteInt32(ogawa::OgawaWriter& out, std::int32_t value) {
   return out.WriteData({bytes});
 }
 
-// The only time sampling: the default one (one sample per unit of time from 0), with the
-// largest sample count of any property.
+// The only time sampling: the default one, with the largest sample count of any property.
 ByteBuffer TimeSamplings(std::uint32_t max_samples) {
   ByteBuffer bytes;
   detail::AppendU32(bytes, max_samples);
-  detail::AppendF64(bytes, 1.0);
-  detail::AppendU32(bytes, 1);
-  detail::AppendF64(bytes, 0.0);
+  detail::AppendDefaultTimeSampling(bytes);
   return bytes;
 }
 
@@ -48,7 +45,7 @@ ArchiveWriter::ArchiveWriter(std::ostream& out, const MetaData& metadata) {
   state_->library_version = WriteInt32(state_->ogawa, kLibraryVersion);
 
   detail::Node top;
-  top.name = "ABC";
+  top.name = kTopObjectName;
   top.properties = 1;
   state_->nodes.push_back(std::move(top));
   detail::Node top_properties;
@@ -68,8 +65,13 @@ void ArchiveWriter::Close() {
   const ogawa::ChildRef metadata = state.ogawa.WriteData({std::as_bytes(std::span(state.archive_metadata))});
   const ogawa::ChildRef samplings = state.ogawa.WriteData({TimeSamplings(state.max_samples)});
   const ogawa::ChildRef table = state.ogawa.WriteData({state.metadata_table.Serialize()});
-  const ogawa::ChildRef root_children[] = {state.file_version, state.library_version, state.nodes[detail::kTopObject].group,
-                                           metadata, samplings, table};
+  ogawa::ChildRef root_children[kRootChildCount];
+  root_children[kFileVersionChild] = state.file_version;
+  root_children[kLibraryVersionChild] = state.library_version;
+  root_children[kTopObjectChild] = state.nodes[detail::kTopObject].group;
+  root_children[kArchiveMetadataChild] = metadata;
+  root_children[kTimeSamplingsChild] = samplings;
+  root_children[kMetadataTableChild] = table;
   state.ogawa.Close(state.ogawa.WriteGroup(root_children));
   state.closed = true;
 }

@@ -10,11 +10,6 @@ namespace abc {
 
 namespace {
 
-constexpr std::string_view kPositions = "P";
-constexpr std::string_view kVertexCounts = "nVertices";
-constexpr std::string_view kBasisAndType = "curveBasisAndType";
-constexpr std::string_view kWidths = "width";
-
 struct ArrayRule {
   std::string_view name;
   Pod pod;
@@ -48,20 +43,20 @@ std::size_t RequireTyped(const CompoundReader& geom, std::string_view name, Prop
 
 // A Float32 geometry parameter: a float32 array, or a compound with float32 ".vals" and
 // uint32 ".indices".
-void CheckWidths(const CompoundReader& geom, std::size_t index) {
+void CheckCurvesWidths(const CompoundReader& geom, std::size_t index) {
   const PropertyHeader& header = geom.Header(index);
   if (header.type == PropertyType::Array) {
-    if (header.data_type.pod != Pod::Float32) ThrowNamed(kPropertyTypeMismatch, kWidths);
+    if (header.data_type.pod != Pod::Float32) ThrowNamed(kPropertyTypeMismatch, kCurvesWidths);
     return;
   }
-  if (header.type != PropertyType::Compound) ThrowNamed(kPropertyTypeMismatch, kWidths);
+  if (header.type != PropertyType::Compound) ThrowNamed(kPropertyTypeMismatch, kCurvesWidths);
   const CompoundReader indexed = geom.Compound(index);
-  const auto values = indexed.IndexOf(".vals");
-  const auto indices = indexed.IndexOf(".indices");
-  if (!values || !indices) ThrowNamed(kMissingProperty, kWidths);
+  const auto values = indexed.IndexOf(kIndexedValues);
+  const auto indices = indexed.IndexOf(kIndexedIndices);
+  if (!values || !indices) ThrowNamed(kMissingProperty, kCurvesWidths);
   if (!Fits(indexed.Header(*values), PropertyType::Array, Pod::Float32, 0) ||
       !Fits(indexed.Header(*indices), PropertyType::Array, Pod::Uint32, 1)) {
-    ThrowNamed(kPropertyTypeMismatch, kWidths);
+    ThrowNamed(kPropertyTypeMismatch, kCurvesWidths);
   }
 }
 
@@ -75,19 +70,19 @@ bool IsConstant(const CompoundReader& geom, const std::optional<std::size_t>& in
 
 }  // namespace
 
-CurvesReader::CurvesReader(const ObjectReader& object) : geom_(object.Properties().Compound(".geom")) {
-  if (!geom_.Valid()) ThrowNamed(kMissingProperty, ".geom");
-  RequireTyped(geom_, ".selfBnds", PropertyType::Scalar, Pod::Float64, 6);
+CurvesReader::CurvesReader(const ObjectReader& object) : geom_(object.Properties().Compound(kCurvesGeom)) {
+  if (!geom_.Valid()) ThrowNamed(kMissingProperty, kCurvesGeom);
+  RequireTyped(geom_, kSelfBounds, PropertyType::Scalar, Pod::Float64, 6);
   FindTyped(geom_, ".childBnds", PropertyType::Scalar, Pod::Float64, 6);
-  positions_ = FindTyped(geom_, kPositions, PropertyType::Array, Pod::Float32, 3);
-  vertex_counts_ = FindTyped(geom_, kVertexCounts, PropertyType::Array, Pod::Int32, 0);
-  basis_and_type_ = RequireTyped(geom_, kBasisAndType, PropertyType::Scalar, Pod::Uint8, 4);
+  positions_ = FindTyped(geom_, kCurvesPositions, PropertyType::Array, Pod::Float32, 3);
+  vertex_counts_ = FindTyped(geom_, kCurvesVertexCounts, PropertyType::Array, Pod::Int32, 0);
+  basis_and_type_ = RequireTyped(geom_, kCurvesBasisAndType, PropertyType::Scalar, Pod::Uint8, 4);
   for (const ArrayRule& rule : kOptionalArrays) {
     const auto index = FindTyped(geom_, rule.name, PropertyType::Array, rule.pod, rule.extent);
     if (rule.name == "w") weights_ = index;
   }
-  if (const auto widths = geom_.IndexOf(kWidths)) {
-    CheckWidths(geom_, *widths);
+  if (const auto widths = geom_.IndexOf(kCurvesWidths)) {
+    CheckCurvesWidths(geom_, *widths);
     has_widths_ = true;
   }
 }
@@ -127,10 +122,10 @@ CurvesSampleData CurvesReader::ReadSample() const {
   return data;
 }
 
-GeomParamSample CurvesReader::ReadWidths() const { return ReadExpandedGeomParam(geom_, kWidths, kFloat32Traits); }
+GeomParamSample CurvesReader::ReadWidths() const { return ReadExpandedGeomParam(geom_, kCurvesWidths, kFloat32Traits); }
 
-CompoundReader CurvesReader::ArbGeomParams() const { return geom_.Compound(".arbGeomParams"); }
+CompoundReader CurvesReader::ArbGeomParams() const { return geom_.Compound(kArbGeomParams); }
 
-CompoundReader CurvesReader::UserProperties() const { return geom_.Compound(".userProperties"); }
+CompoundReader CurvesReader::UserProperties() const { return geom_.Compound(kUserProperties); }
 
 }  // namespace abc

@@ -3,7 +3,7 @@
 // vertex counts and curve kind, the width parameter and the two attribute compounds.
 
 #include "abc/archive_reader.h"
-#include "abc/curve_types.h"
+#include "abc/curves_schema.h"
 #include "abc/geom_param_reader.h"
 
 #include <Imath/ImathVec.h>

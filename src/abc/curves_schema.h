@@ -1,10 +1,25 @@
 #pragma once
-// The curve type, wrap and basis codes stored in "curveBasisAndType", shared by the curves
-// writer and reader.
+// The curves schema as the writer lays it out and the reader expects it: the schema's
+// names, its property names and the codes stored in "curveBasisAndType".
 
 #include <cstdint>
+#include <string_view>
 
 namespace abc {
+
+inline constexpr std::string_view kCurvesSchema = "AbcGeom_Curve_v2";
+// The object's "schemaObjTitle": the schema and the name of its compound.
+inline constexpr std::string_view kCurvesObjectTitle = "AbcGeom_Curve_v2:.geom";
+
+// The schema compound and its properties.
+inline constexpr std::string_view kCurvesGeom = ".geom";
+inline constexpr std::string_view kSelfBounds = ".selfBnds";
+inline constexpr std::string_view kCurvesPositions = "P";
+inline constexpr std::string_view kCurvesVertexCounts = "nVertices";
+inline constexpr std::string_view kCurvesBasisAndType = "curveBasisAndType";
+inline constexpr std::string_view kCurvesWidths = "width";
+inline constexpr std::string_view kArbGeomParams = ".arbGeomParams";
+inline constexpr std::string_view kUserProperties = ".userProperties";
 
 enum class CurveType : std::uint8_t { Cubic = 0, Linear = 1, VariableOrder = 2 };
 enum class CurvePeriodicity : std::uint8_t { NonPeriodic = 0, Periodic = 1 };

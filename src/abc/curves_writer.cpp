@@ -12,15 +12,13 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "samples are handed over in host byte order");
 static_assert(sizeof(Imath::V3f) == 3 * sizeof(float));
 
-constexpr std::string_view kSchema = "AbcGeom_Curve_v2";
 constexpr std::string_view kSchemaBaseType = "AbcGeom_GeomBase_v1";
-constexpr std::string_view kGeomName = ".geom";
 
 MetaData SchemaMetaData(bool with_title) {
   MetaData metadata;
-  metadata.Set("schema", std::string(kSchema));
+  metadata.Set("schema", std::string(kCurvesSchema));
   metadata.Set("schemaBaseType", std::string(kSchemaBaseType));
-  if (with_title) metadata.Set("schemaObjTitle", std::string(kSchema) + ":" + std::string(kGeomName));
+  if (with_title) metadata.Set("schemaObjTitle", std::string(kCurvesObjectTitle));
   return metadata;
 }
 
@@ -54,11 +52,11 @@ std::array<double, 6> SelfBounds(std::span<const Imath::V3f> positions) {
 
 CurvesWriter::CurvesWriter(ObjectWriter parent, std::string_view name)
     : object_(CreateCurvesObject(parent, name)),
-      geom_(CreateCompound(Properties(object_), kGeomName, SchemaMetaData(false))),
-      self_bounds_(CreateScalarProperty(geom_, ".selfBnds", kBox3dTraits.data_type, InterpretationMetaData("box"))),
-      positions_(CreateArrayProperty(geom_, "P", kP3fTraits.data_type, InterpretationMetaData("point", "vtx"))),
-      vertex_counts_(CreateArrayProperty(geom_, "nVertices", kInt32Traits.data_type)),
-      basis_and_type_(CreateScalarProperty(geom_, "curveBasisAndType", {Pod::Uint8, 4})) {}
+      geom_(CreateCompound(Properties(object_), kCurvesGeom, SchemaMetaData(false))),
+      self_bounds_(CreateScalarProperty(geom_, kSelfBounds, kBox3dTraits.data_type, InterpretationMetaData("box"))),
+      positions_(CreateArrayProperty(geom_, kCurvesPositions, kP3fTraits.data_type, InterpretationMetaData("point", "vtx"))),
+      vertex_counts_(CreateArrayProperty(geom_, kCurvesVertexCounts, kInt32Traits.data_type)),
+      basis_and_type_(CreateScalarProperty(geom_, kCurvesBasisAndType, {Pod::Uint8, 4})) {}
 
 void CurvesWriter::Set(const CurvesSample& sample) {
   SetSample(positions_, std::as_bytes(sample.positions), sample.positions.size());
@@ -73,12 +71,12 @@ void CurvesWriter::Set(const CurvesSample& sample) {
 }
 
 CompoundWriter CurvesWriter::ArbGeomParams() {
-  if (!arb_geom_params_) arb_geom_params_ = CreateCompound(geom_, ".arbGeomParams");
+  if (!arb_geom_params_) arb_geom_params_ = CreateCompound(geom_, kArbGeomParams);
   return *arb_geom_params_;
 }
 
 CompoundWriter CurvesWriter::UserProperties() {
-  if (!user_properties_) user_properties_ = CreateCompound(geom_, ".userProperties");
+  if (!user_properties_) user_properties_ = CreateCompound(geom_, kUserProperties);
   return *user_properties_;
 }
 

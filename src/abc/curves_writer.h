@@ -2,7 +2,7 @@
 // The curves schema object as the reference library lays it out for one sample.
 
 #include "abc/archive_writer.h"
-#include "abc/curve_types.h"
+#include "abc/curves_schema.h"
 
 #include <Imath/ImathVec.h>
 

@@ -11,8 +11,6 @@ namespace abc {
 
 namespace {
 
-constexpr std::string_view kValues = ".vals";
-constexpr std::string_view kIndices = ".indices";
 // Bytes charged per expanded string beyond its characters.
 constexpr std::uint64_t kStringOverhead = sizeof(std::string);
 
@@ -54,13 +52,13 @@ ArraySample ReadValueArray(const CompoundReader& parent, std::size_t index, cons
 }
 
 std::vector<std::uint32_t> ReadIndices(const CompoundReader& compound, std::string_view name) {
-  const auto index = compound.IndexOf(kIndices);
-  if (!index) ThrowNamed(kMissingProperty, Inner(name, kIndices));
+  const auto index = compound.IndexOf(kIndexedIndices);
+  if (!index) ThrowNamed(kMissingProperty, Inner(name, kIndexedIndices));
   const PropertyHeader& header = compound.Header(*index);
   if (header.type != PropertyType::Array || header.data_type != DataType{Pod::Uint32, 1}) {
-    ThrowNamed(kPropertyTypeMismatch, Inner(name, kIndices));
+    ThrowNamed(kPropertyTypeMismatch, Inner(name, kIndexedIndices));
   }
-  if (header.num_samples == 0) ThrowNamed(kPropertyWithoutSamples, Inner(name, kIndices));
+  if (header.num_samples == 0) ThrowNamed(kPropertyWithoutSamples, Inner(name, kIndexedIndices));
   const ArraySample sample = compound.ReadArray(*index, 0);
   std::vector<std::uint32_t> indices(sample.num_elements);
   if (!sample.bytes.empty()) std::memcpy(indices.data(), sample.bytes.data(), sample.bytes.size());
@@ -138,11 +136,11 @@ GeomParamSample ReadExpandedGeomParam(const CompoundReader& parent, std::string_
   const PropertyHeader* values_header = &header;
   if (header.type == PropertyType::Compound) {
     const CompoundReader compound = parent.Compound(*index);
-    const auto values_index = compound.IndexOf(kValues);
-    if (!values_index) ThrowNamed(kMissingProperty, Inner(name, kValues));
+    const auto values_index = compound.IndexOf(kIndexedValues);
+    if (!values_index) ThrowNamed(kMissingProperty, Inner(name, kIndexedValues));
     values_header = &compound.Header(*values_index);
     indices = ReadIndices(compound, name);
-    stored = ReadValueArray(compound, *values_index, traits, Inner(name, kValues));
+    stored = ReadValueArray(compound, *values_index, traits, Inner(name, kIndexedValues));
   } else {
     stored = ReadValueArray(parent, *index, traits, name);
   }

@@ -12,6 +12,10 @@
 
 namespace abc {
 
+// The two arrays inside an indexed geometry parameter's compound.
+inline constexpr std::string_view kIndexedValues = ".vals";
+inline constexpr std::string_view kIndexedIndices = ".indices";
+
 // Strict match. Compound: "podName" equals the traits' POD name, "podExtent" (leading
 // digits) equals the extent unless the traits have no interpretation, and "interpretation"
 // equals the traits'. Array: same POD, same extent unless the traits have no

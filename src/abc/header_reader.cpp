@@ -1,5 +1,6 @@
 #include "abc/header_reader.h"
 
+#include "abc/header_format.h"
 #include "ogawa/byte_cursor.h"
 
 #include <cfloat>
@@ -15,7 +16,6 @@ using ogawa::ThrowDamaged;
 // Time per cycle that marks an acyclic sampling.
 constexpr double kAcyclicTimePerCycle = DBL_MAX / 32.0;
 constexpr std::size_t kMaxMetadataTableBytes = 65536;
-constexpr std::uint8_t kInlineMetadata = 255;
 
 SharedMetaData ParseShared(std::string_view text) {
   return SharedMetaData(std::make_shared<const MetaData>(MetaData::Parse(text)));
@@ -39,7 +39,7 @@ TimeSampling ParseOneTimeSampling(ByteCursor& cursor) {
 
 SharedMetaData ReadMetadataRef(ByteCursor& cursor, std::uint32_t index, std::size_t size_width,
                                const MetadataTable& table) {
-  if (index == kInlineMetadata) {
+  if (index == kInlineMetadataIndex) {
     const std::uint32_t size = cursor.ReadSized(size_width);
     return ParseShared(cursor.TakeText(size));
   }
@@ -54,12 +54,12 @@ std::string ReadName(ByteCursor& cursor, std::size_t size_width) {
 }
 
 // The changed-sample bounds: stored explicitly, constant, or every sample a change.
-void ReadChangedBounds(ByteCursor& cursor, std::uint32_t info, std::size_t width, ::abc::PropertyHeader& header) {
-  if (info & 0x200) {
+void ReadChangedBounds(ByteCursor& cursor, std::uint32_t info, std::size_t width, PropertyHeader& header) {
+  if (info & kHasChangedBounds) {
     header.first_changed = cursor.ReadSized(width);
     header.last_changed = cursor.ReadSized(width);
     if (header.first_changed > header.last_changed) ThrowDamaged();
-  } else if ((info & 0x800) || header.num_samples < 2) {
+  } else if ((info & kConstant) || header.num_samples < 2) {
     header.first_changed = 0;
     header.last_changed = 0;
   } else {
@@ -68,29 +68,28 @@ void ReadChangedBounds(ByteCursor& cursor, std::uint32_t info, std::size_t width
   }
 }
 
-::abc::PropertyHeader ParseOnePropertyHeader(ByteCursor& cursor, const MetadataTable& table,
-                                      std::size_t num_time_samplings) {
-  ::abc::PropertyHeader header;
+PropertyHeader ParseOnePropertyHeader(ByteCursor& cursor, const MetadataTable& table, std::size_t num_time_samplings) {
+  PropertyHeader header;
   const std::uint32_t info = cursor.Read<std::uint32_t>();
-  const std::uint32_t kind = info & 0x3;
-  const std::uint32_t hint = (info >> 2) & 0x3;
+  const std::uint32_t type = kTypeField.Get(info);
+  const std::uint32_t hint = kSizeHintField.Get(info);
   if (hint == 3) ThrowDamaged();
   const std::size_t width = std::size_t{1} << hint;
-  const std::uint32_t metadata_index = (info >> 20) & 0xff;
+  const std::uint32_t metadata_index = kMetadataIndexField.Get(info);
 
-  if (kind == 0) {
+  if (type == kCompoundType) {
     header.type = PropertyType::Compound;
   } else {
-    header.type = kind == 1 ? PropertyType::Scalar : PropertyType::Array;
-    const std::uint32_t pod = (info >> 4) & 0xf;
-    const std::uint32_t extent = (info >> 12) & 0xff;
+    header.type = type == kScalarType ? PropertyType::Scalar : PropertyType::Array;
+    const std::uint32_t pod = kPodField.Get(info);
+    const std::uint32_t extent = kExtentField.Get(info);
     if (pod >= kPodCount || extent == 0) ThrowDamaged();
     header.data_type = {static_cast<Pod>(pod), static_cast<std::uint8_t>(extent)};
-    header.scalar_like = (info & 0x1) != 0;
-    header.homogeneous = (info & 0x400) != 0;
+    header.scalar_like = (info & kScalarLikeBit) != 0;
+    header.homogeneous = (info & kHomogeneous) != 0;
     header.num_samples = cursor.ReadSized(width);
     ReadChangedBounds(cursor, info, width, header);
-    if (info & 0x100) header.time_sampling_index = cursor.ReadSized(width);
+    if (info & kHasTimeSamplingIndex) header.time_sampling_index = cursor.ReadSized(width);
     if (header.time_sampling_index >= num_time_samplings) ThrowDamaged();
   }
   header.name = ReadName(cursor, width);
@@ -125,17 +124,17 @@ std::vector<ObjectHeader> ParseObjectHeaders(std::span<const std::byte> block, c
   while (!cursor.AtEnd()) {
     if (headers.size() == max_count) ThrowDamaged();
     ObjectHeader header;
-    header.name = ReadName(cursor, 4);
+    header.name = ReadName(cursor, kObjectHeaderSizeWidth);
     const std::uint8_t metadata_index = cursor.Read<std::uint8_t>();
-    header.metadata = ReadMetadataRef(cursor, metadata_index, 4, table);
+    header.metadata = ReadMetadataRef(cursor, metadata_index, kObjectHeaderSizeWidth, table);
     headers.push_back(std::move(header));
   }
   return headers;
 }
 
-std::vector<::abc::PropertyHeader> ParsePropertyHeaders(std::span<const std::byte> block, const MetadataTable& table,
+std::vector<PropertyHeader> ParsePropertyHeaders(std::span<const std::byte> block, const MetadataTable& table,
                                                  std::size_t num_time_samplings, std::size_t max_count) {
-  std::vector<::abc::PropertyHeader> headers;
+  std::vector<PropertyHeader> headers;
   ByteCursor cursor(block);
   while (!cursor.AtEnd()) {
     if (headers.size() == max_count) ThrowDamaged();

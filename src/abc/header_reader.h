@@ -33,7 +33,7 @@ std::vector<ObjectHeader> ParseObjectHeaders(std::span<const std::byte> block, c
 
 // Precondition: `block` is a compound's property-headers block. At most `max_count`
 // headers are accepted; time sampling indices must be below `num_time_samplings`.
-std::vector<::abc::PropertyHeader> ParsePropertyHeaders(std::span<const std::byte> block, const MetadataTable& table,
+std::vector<PropertyHeader> ParsePropertyHeaders(std::span<const std::byte> block, const MetadataTable& table,
                                                  std::size_t num_time_samplings, std::size_t max_count);
 
 }  // namespace abc::detail

@@ -1,22 +1,13 @@
 #include "abc/header_writer.h"
 
+#include "abc/header_format.h"
+#include "abc/time_sampling.h"
+
 #include <algorithm>
 #include <stdexcept>
 
 namespace abc::detail {
 namespace {
-
-constexpr std::size_t kMaxIndexedLength = 255;
-constexpr std::size_t kMaxIndexedEntries = 254;
-
-// Info word fields.
-constexpr std::uint32_t kScalarLikeArrayType = 3;
-constexpr std::uint32_t kHomogeneous = 0x400;
-constexpr std::uint32_t kConstant = 0x800;
-constexpr int kHintShift = 2;
-constexpr int kPodShift = 4;
-constexpr int kExtentShift = 12;
-constexpr int kMetaDataShift = 20;
 
 // Width of the variable-size fields: 0 for u8, 1 for u16, 2 for u32.
 std::uint32_t SizeHint(std::size_t max_size) {
@@ -30,28 +21,28 @@ void AppendSized(ByteBuffer& out, std::uint32_t hint, std::size_t value) {
   AppendLittleEndian(out, value, std::size_t{1} << hint);
 }
 
-std::uint32_t TypeBits(const PropertyHeader& header) {
-  switch (header.type) {
-    case PropertyType::Compound: return 0;
-    case PropertyType::Scalar: return 1;
-    case PropertyType::Array: return header.scalar_like ? kScalarLikeArrayType : 2;
+std::uint32_t TypeBits(const PropertyRecord& record) {
+  switch (record.type) {
+    case PropertyType::Compound: return kCompoundType;
+    case PropertyType::Scalar: return kScalarType;
+    case PropertyType::Array: return record.scalar_like ? kScalarLikeArrayType : kArrayType;
   }
-  return 0;
+  return kCompoundType;
 }
 
 }  // namespace
 
-std::uint8_t MetaDataTable::IndexOf(std::string_view text) {
-  if (text.empty()) return 0;
-  if (text.size() > kMaxIndexedLength) return kInlineMetaData;
+std::uint8_t MetadataTableBuilder::IndexOf(std::string_view text) {
+  if (text.empty()) return kEmptyMetadataIndex;
+  if (text.size() > kMaxMetadataSlotLength) return kInlineMetadataIndex;
   const auto found = std::find(entries_.begin(), entries_.end(), text);
   if (found != entries_.end()) return static_cast<std::uint8_t>(found - entries_.begin() + 1);
-  if (entries_.size() >= kMaxIndexedEntries) return kInlineMetaData;
+  if (entries_.size() >= kMaxMetadataSlots) return kInlineMetadataIndex;
   entries_.emplace_back(text);
   return static_cast<std::uint8_t>(entries_.size());
 }
 
-ByteBuffer MetaDataTable::Serialize() const {
+ByteBuffer MetadataTableBuilder::Serialize() const {
   ByteBuffer out;
   for (const std::string& entry : entries_) {
     AppendU8(out, static_cast<std::uint8_t>(entry.size()));
@@ -60,37 +51,43 @@ ByteBuffer MetaDataTable::Serialize() const {
   return out;
 }
 
-void AppendPropertyHeader(ByteBuffer& out, const PropertyHeader& header, std::uint8_t metadata_index) {
-  const bool compound = header.type == PropertyType::Compound;
-  std::size_t max_size = std::max(header.name.size(), header.metadata.size());
-  if (!compound) max_size = std::max<std::size_t>(max_size, header.samples);
+void AppendPropertyHeader(ByteBuffer& out, const PropertyRecord& record, std::uint8_t metadata_index) {
+  const bool compound = record.type == PropertyType::Compound;
+  std::size_t max_size = std::max(record.name.size(), record.metadata.size());
+  if (!compound) max_size = std::max<std::size_t>(max_size, record.samples);
   const std::uint32_t hint = SizeHint(max_size);
 
-  std::uint32_t info = TypeBits(header) | hint << kHintShift | std::uint32_t{metadata_index} << kMetaDataShift;
+  std::uint32_t info = kTypeField.Put(TypeBits(record)) | kSizeHintField.Put(hint) | kMetadataIndexField.Put(metadata_index);
   if (!compound) {
-    info |= std::uint32_t{static_cast<std::uint8_t>(header.data_type.pod)} << kPodShift;
-    info |= std::uint32_t{header.data_type.extent} << kExtentShift;
-    if (header.type == PropertyType::Scalar || header.homogeneous) info |= kHomogeneous;
+    info |= kPodField.Put(static_cast<std::uint8_t>(record.data_type.pod));
+    info |= kExtentField.Put(record.data_type.extent);
+    if (record.type == PropertyType::Scalar || record.homogeneous) info |= kHomogeneous;
     info |= kConstant;
   }
   AppendU32(out, info);
-  if (!compound) AppendSized(out, hint, header.samples);
-  AppendSized(out, hint, header.name.size());
-  AppendText(out, header.name);
-  if (metadata_index == kInlineMetaData) {
-    AppendSized(out, hint, header.metadata.size());
-    AppendText(out, header.metadata);
+  if (!compound) AppendSized(out, hint, record.samples);
+  AppendSized(out, hint, record.name.size());
+  AppendText(out, record.name);
+  if (metadata_index == kInlineMetadataIndex) {
+    AppendSized(out, hint, record.metadata.size());
+    AppendText(out, record.metadata);
   }
 }
 
 void AppendObjectHeader(ByteBuffer& out, std::string_view name, std::string_view metadata, std::uint8_t metadata_index) {
-  AppendU32(out, static_cast<std::uint32_t>(name.size()));
+  AppendLittleEndian(out, name.size(), kObjectHeaderSizeWidth);
   AppendText(out, name);
   AppendU8(out, metadata_index);
-  if (metadata_index == kInlineMetaData) {
-    AppendU32(out, static_cast<std::uint32_t>(metadata.size()));
+  if (metadata_index == kInlineMetadataIndex) {
+    AppendLittleEndian(out, metadata.size(), kObjectHeaderSizeWidth);
     AppendText(out, metadata);
   }
+}
+
+void AppendDefaultTimeSampling(ByteBuffer& out) {
+  AppendF64(out, kDefaultTimePerCycle);
+  AppendU32(out, 1);
+  AppendF64(out, kDefaultStartTime);
 }
 
 }  // namespace abc::detail

@@ -42,7 +42,7 @@ std::optional<std::string> ReadInstanceSource(ArchiveState& state, std::size_t o
   const CompoundReader properties(&state, state.CompoundNodeFor(state.objects[object].properties_ref), nullptr);
   const auto index = properties.IndexOf(kSource);
   if (!index) return std::nullopt;
-  const ::abc::PropertyHeader& header = properties.Header(*index);
+  const PropertyHeader& header = properties.Header(*index);
   if (header.type != PropertyType::Scalar || header.data_type != DataType{Pod::String, 1}) {
     ThrowNamed(kPropertyTypeMismatch, kSource);
   }

@@ -1,5 +1,6 @@
 #include "abc/sample_reader.h"
 
+#include "abc/archive_format.h"
 #include "ogawa/byte_cursor.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ namespace {
 
 using ogawa::LoadLittleEndian;
 using ogawa::ThrowDamaged;
-
-constexpr std::size_t kDigestSize = 16;
 
 // Number of strings in `payload`, each ended by a zero code unit of `unit` bytes.
 // The payload must end with a terminator.
@@ -92,7 +91,7 @@ std::vector<std::uint64_t> ReadDims(std::span<const std::byte> dims, std::size_t
 
 }  // namespace
 
-std::uint64_t StoredSlot(const ::abc::PropertyHeader& header, std::uint64_t sample_index) {
+std::uint64_t StoredSlot(const PropertyHeader& header, std::uint64_t sample_index) {
   const std::uint64_t first = header.first_changed;
   const std::uint64_t last = header.last_changed;
   if (sample_index < first || (first == 0 && last == 0)) return 0;
@@ -101,8 +100,8 @@ std::uint64_t StoredSlot(const ::abc::PropertyHeader& header, std::uint64_t samp
 }
 
 ScalarSample DecodeScalarSample(std::span<const std::byte> block, DataType type) {
-  if (block.size() < kDigestSize) ThrowDamaged();
-  const auto payload = block.subspan(kDigestSize);
+  if (block.size() < kSampleDigestSize) ThrowDamaged();
+  const auto payload = block.subspan(kSampleDigestSize);
   ScalarSample sample;
   if (IsStringPod(type.pod)) {
     DecodeStrings(payload, type.pod, type.extent, true, sample.strings, sample.wide_strings);
@@ -117,8 +116,8 @@ ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const 
                               bool values) {
   ArraySample sample;
   sample.data_type = type;
-  if (!block.empty() && block.size() < kDigestSize) ThrowDamaged();
-  const auto payload = block.empty() ? block : block.subspan(kDigestSize);
+  if (!block.empty() && block.size() < kSampleDigestSize) ThrowDamaged();
+  const auto payload = block.empty() ? block : block.subspan(kSampleDigestSize);
 
   std::size_t stored_count = 0;
   if (!dims.empty()) sample.dims = ReadDims(dims, stored_count);

@@ -13,7 +13,7 @@ namespace abc::detail {
 // Precondition: sample_index < header.num_samples and first_changed <= last_changed.
 // The stored slot that holds the sample (repeats before the first change and after the
 // last one are not stored).
-std::uint64_t StoredSlot(const ::abc::PropertyHeader& header, std::uint64_t sample_index);
+std::uint64_t StoredSlot(const PropertyHeader& header, std::uint64_t sample_index);
 
 // `block` is the payload of a scalar sample (digest and values).
 ScalarSample DecodeScalarSample(std::span<const std::byte> block, DataType type);

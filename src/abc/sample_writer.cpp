@@ -1,5 +1,7 @@
 #include "abc/sample_writer.h"
 
+#include "abc/archive_format.h"
+
 #include <stdexcept>
 
 namespace abc::detail {
@@ -10,6 +12,8 @@ namespace {
 constexpr std::uint64_t kStringKeyScale = 32;
 
 constexpr std::byte kNul{0};
+
+static_assert(sizeof(Hash128) == kSampleDigestSize, "the digest leads every sample block");
 
 std::span<const std::byte> Bytes(const Hash128& hash) { return std::as_bytes(std::span(hash)); }
 std::span<const std::byte> Bytes(std::string_view text) { return std::as_bytes(std::span(text)); }

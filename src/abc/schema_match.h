@@ -2,13 +2,13 @@
 // Recognising schema objects from their header metadata, with the strict rule: the
 // "schemaObjTitle" (or, oddly but really, the "schema") must be exactly title:compound.
 
+#include "abc/curves_schema.h"
 #include "abc/metadata.h"
 
 #include <string_view>
 
 namespace abc {
 
-inline constexpr std::string_view kCurvesObjectTitle = "AbcGeom_Curve_v2:.geom";
 inline constexpr std::string_view kXformObjectTitle = "AbcGeom_Xform_v3:.xform";
 
 bool IsCurvesObject(const MetaData& metadata);

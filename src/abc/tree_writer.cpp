@@ -128,20 +128,20 @@ ByteBuffer SubHashes(const WriterState& state, const Node& parent) {
   return hashes;
 }
 
-detail::PropertyHeader HeaderOf(const Node& node) {
-  detail::PropertyHeader header;
-  header.name = node.name;
-  header.metadata = node.metadata;
+detail::PropertyRecord RecordOf(const Node& node) {
+  detail::PropertyRecord record;
+  record.name = node.name;
+  record.metadata = node.metadata;
   switch (node.kind) {
-    case NodeKind::Scalar: header.type = PropertyType::Scalar; break;
-    case NodeKind::Array: header.type = PropertyType::Array; break;
-    default: header.type = PropertyType::Compound; break;
+    case NodeKind::Scalar: record.type = PropertyType::Scalar; break;
+    case NodeKind::Array: record.type = PropertyType::Array; break;
+    default: record.type = PropertyType::Compound; break;
   }
-  header.data_type = node.type;
-  header.samples = node.samples;
-  header.scalar_like = node.scalar_like;
-  header.homogeneous = node.homogeneous;
-  return header;
+  record.data_type = node.type;
+  record.samples = node.samples;
+  record.scalar_like = node.scalar_like;
+  record.homogeneous = node.homogeneous;
+  return record;
 }
 
 // A compound's header block and group; nothing (the empty group) without sub-properties.
@@ -152,7 +152,7 @@ ogawa::ChildRef WriteCompoundGroup(WriterState& state, const Node& compound) {
   std::vector<ogawa::ChildRef> children;
   for (std::size_t child : compound.children) {
     const Node& property = state.nodes[child];
-    detail::AppendPropertyHeader(headers, HeaderOf(property), state.metadata_table.IndexOf(property.metadata));
+    detail::AppendPropertyHeader(headers, RecordOf(property), state.metadata_table.IndexOf(property.metadata));
     children.push_back(property.group);
   }
   children.push_back(state.ogawa.WriteData({headers}));
@@ -174,9 +174,7 @@ void CloseSampledProperty(WriterState& state, Node& node) {
   detail::AppendU8(input, static_cast<std::uint8_t>(node.type.pod));
   detail::AppendU8(input, node.type.extent);
   if (node.kind == NodeKind::Scalar) detail::AppendU8(input, 0);
-  detail::AppendF64(input, 1.0);
-  detail::AppendU32(input, 1);
-  detail::AppendF64(input, 0.0);
+  detail::AppendDefaultTimeSampling(input);
   if (node.samples > 0) detail::AppendBytes(input, std::as_bytes(std::span(node.sample_hash)));
   node.hash = SpookyHash128(input);
 }

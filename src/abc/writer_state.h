@@ -52,7 +52,7 @@ struct WriterState {
   ogawa::OgawaWriter ogawa;
   std::vector<Node> nodes;
   SampleStore stored_samples;
-  MetaDataTable metadata_table;
+  MetadataTableBuilder metadata_table;
   std::uint32_t max_samples = 0;  // of the default time sampling
   std::string archive_metadata;
   ogawa::ChildRef file_version = ogawa::kEmptyData;

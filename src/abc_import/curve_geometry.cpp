@@ -1,6 +1,6 @@
 #include "abc_import/curve_geometry.h"
 
-#include "abc/curve_types.h"
+#include "abc/curves_schema.h"
 #include "abc/reader_errors.h"
 #include "abc_import/json_growth.h"
 #include "groom/vocabulary.h"

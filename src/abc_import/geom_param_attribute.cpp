@@ -21,7 +21,7 @@ using groom::JsonValue;
 // parameter (absent when there is no ".vals"; reading then reports it).
 std::optional<std::size_t> StoredExtent(const abc::CompoundReader& compound, const abc::PropertyHeader& header) {
   if (header.type == abc::PropertyType::Array) return header.data_type.extent;
-  const abc::PropertyHeader* values = compound.Compound(header.name).Find(".vals");
+  const abc::PropertyHeader* values = compound.Compound(header.name).Find(abc::kIndexedValues);
   if (values == nullptr || values->type != abc::PropertyType::Array) return std::nullopt;
   return values->data_type.extent;
 }

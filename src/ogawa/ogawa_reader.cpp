@@ -2,7 +2,6 @@
 
 #include "ogawa/byte_cursor.h"
 
-#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -10,10 +9,6 @@
 namespace ogawa {
 
 namespace {
-
-constexpr std::size_t kHeaderSize = 16;
-constexpr std::array<char, 5> kMagic = {'O', 'g', 'a', 'w', 'a'};
-constexpr std::byte kFrozen{0xff};
 
 [[noreturn]] void ThrowNotOgawa() { throw std::runtime_error(std::string(kNotOgawaArchive)); }
 
@@ -32,19 +27,20 @@ std::uint64_t Group::ChildRef(std::size_t i) const { return LoadLittleEndian<std
 File::File(std::span<const std::byte> bytes) : bytes_(bytes) {
   if (bytes_.size() < kHeaderSize) ThrowNotOgawa();
   if (std::memcmp(bytes_.data(), kMagic.data(), kMagic.size()) != 0) ThrowNotOgawa();
-  if (bytes_[5] != kFrozen) ThrowNotOgawa();
-  // The version is the one big-endian field of the format.
-  if (bytes_[6] != std::byte{0} || bytes_[7] != std::byte{1}) ThrowNotOgawa();
+  if (bytes_[kFrozenOffset] != std::byte{kFrozen}) ThrowNotOgawa();
+  if (bytes_[kVersionOffset] != std::byte{kVersion[0]} || bytes_[kVersionOffset + 1] != std::byte{kVersion[1]}) {
+    ThrowNotOgawa();
+  }
 }
 
 Group File::Root() const {
-  const auto root = LoadLittleEndian<std::uint64_t>(bytes_.subspan(8, 8));
+  const auto root = LoadLittleEndian<std::uint64_t>(bytes_.subspan(kRootOffset, 8));
   if (IsDataRef(root)) ThrowDamaged();
   return ReadGroup(root);
 }
 
 Group File::ReadGroup(std::uint64_t ref) const {
-  if (ref == kEmptyGroupRef) return {};
+  if (ref == kEmptyGroup) return {};
   CheckBlockStart(ref, Size());
   const std::uint64_t count = LoadLittleEndian<std::uint64_t>(bytes_.subspan(ref, 8));
   const std::uint64_t room = (Size() - ref - 8) / 8;

@@ -3,6 +3,8 @@
 // references and data blocks. Every offset, count and size is checked against the file
 // before it is used, so a damaged file ends in an exception, never in a read out of bounds.
 
+#include "ogawa/ogawa_format.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,13 +18,6 @@ inline constexpr std::string_view kDamagedArchive = "Damaged Alembic archive";
 
 // Throws std::runtime_error(kDamagedArchive).
 [[noreturn]] void ThrowDamaged();
-
-inline constexpr std::uint64_t kDataBit = std::uint64_t{1} << 63;
-inline constexpr std::uint64_t kEmptyGroupRef = 0;
-inline constexpr std::uint64_t kEmptyDataRef = kDataBit;
-
-constexpr bool IsDataRef(std::uint64_t ref) { return (ref & kDataBit) != 0; }
-constexpr std::uint64_t RefOffset(std::uint64_t ref) { return ref & ~kDataBit; }
 
 // A group block: its child references, still in file byte order. An empty group (reference
 // 0, or a stored count of 0) has no children.

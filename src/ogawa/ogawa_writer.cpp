@@ -6,10 +6,14 @@
 namespace ogawa {
 namespace {
 
-constexpr std::array<char, 16> kHeader = {'O', 'g', 'a', 'w', 'a', 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-constexpr std::streamoff kFrozenOffset = 5;
-constexpr std::streamoff kRootOffset = 8;
-constexpr char kFrozen = static_cast<char>(0xff);
+// The header as written first: not frozen yet, root offset 0.
+constexpr std::array<char, kHeaderSize> OpenHeader() {
+  std::array<char, kHeaderSize> header{};
+  for (std::size_t i = 0; i < kMagic.size(); ++i) header[i] = kMagic[i];
+  header[kVersionOffset] = static_cast<char>(kVersion[0]);
+  header[kVersionOffset + 1] = static_cast<char>(kVersion[1]);
+  return header;
+}
 
 std::array<char, 8> LittleEndian(std::uint64_t value) {
   std::array<char, 8> bytes;
@@ -20,8 +24,9 @@ std::array<char, 8> LittleEndian(std::uint64_t value) {
 }  // namespace
 
 OgawaWriter::OgawaWriter(std::ostream& out) : out_(&out), start_(out.tellp()) {
-  out_->write(kHeader.data(), kHeader.size());
-  end_ = kHeader.size();
+  constexpr std::array<char, kHeaderSize> kOpenHeader = OpenHeader();
+  out_->write(kOpenHeader.data(), kOpenHeader.size());
+  end_ = kOpenHeader.size();
 }
 
 void OgawaWriter::RequireNoPendingData() const {
@@ -48,7 +53,7 @@ ChildRef OgawaWriter::WriteData(std::initializer_list<std::span<const std::byte>
 ChildRef OgawaWriter::BeginData(std::uint64_t size) {
   RequireNoPendingData();
   if (size == 0) return kEmptyData;
-  const ChildRef ref = kDataFlag | end_;
+  const ChildRef ref = kDataBit | end_;
   WriteU64(size);
   end_ += 8 + size;
   pending_ = size;
@@ -77,10 +82,11 @@ void OgawaWriter::Close(ChildRef root) {
     out_->setstate(std::ios::failbit);
     return;
   }
-  out_->seekp(start_ + kRootOffset);
+  out_->seekp(start_ + static_cast<std::streamoff>(kRootOffset));
   WriteU64(root);
-  out_->seekp(start_ + kFrozenOffset);
-  out_->write(&kFrozen, 1);
+  out_->seekp(start_ + static_cast<std::streamoff>(kFrozenOffset));
+  const char frozen = static_cast<char>(kFrozen);
+  out_->write(&frozen, 1);
   out_->flush();
 }
 

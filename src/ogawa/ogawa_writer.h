@@ -2,6 +2,8 @@
 // The Ogawa container, write side: a 16-byte header, then data and group blocks appended in
 // the order they are finished, and at close the root offset and the frozen flag patched in.
 
+#include "ogawa/ogawa_format.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -9,13 +11,6 @@
 #include <span>
 
 namespace ogawa {
-
-// A group's reference to a child: bit 63 marks a data block, the other bits hold the block's
-// offset. Empty children take no space on disk.
-using ChildRef = std::uint64_t;
-inline constexpr ChildRef kDataFlag = 0x8000000000000000ULL;
-inline constexpr ChildRef kEmptyGroup = 0;
-inline constexpr ChildRef kEmptyData = kDataFlag;
 
 // Owns the write position of one archive inside a caller's stream. The stream's exception
 // mask is left as the caller set it: a failed write only sets the stream's state, which the

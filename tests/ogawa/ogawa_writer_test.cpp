@@ -40,8 +40,8 @@ TEST(OgawaWriterTest, BlocksFollowEachOtherWithSizesAndReferences) {
   const std::vector<ChildRef> children = {data, streamed, ogawa::kEmptyGroup};
   const ChildRef group = writer.WriteGroup(children);
 
-  EXPECT_EQ(data, ogawa::kDataFlag | 16);
-  EXPECT_EQ(streamed, ogawa::kDataFlag | 29);
+  EXPECT_EQ(data, ogawa::kDataBit | 16);
+  EXPECT_EQ(streamed, ogawa::kDataBit | 29);
   EXPECT_EQ(group, 40u);
   EXPECT_EQ(out.str(), kOpenHeader + U64(5) + "abcde" + U64(3) + "xyz" + U64(3) + U64(data) + U64(streamed) + U64(0));
 }
@@ -70,7 +70,7 @@ TEST(OgawaWriterTest, CloseFreezesAndPointsAtTheRootRelativeToTheStartPosition) 
   EXPECT_TRUE(out.good());
   EXPECT_EQ(out.tellp(), std::streampos(10 + 6));
   const std::string expected = std::string("0123456789") + std::string("Ogawa\xff\0\1", 8) + U64(25) + U64(1) + "v" +
-                               U64(1) + U64(ogawa::kDataFlag | 16);
+                               U64(1) + U64(ogawa::kDataBit | 16);
   EXPECT_EQ(out.str(), expected);
 }
 
