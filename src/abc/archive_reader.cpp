@@ -76,10 +76,12 @@ std::size_t CompoundReader::NumProperties() const {
   return state_ ? state_->compounds[node_].properties.size() : 0;
 }
 
-const PropertyHeader& CompoundReader::Header(std::size_t i) const {
-  if (!state_) throw std::out_of_range("Alembic property index out of range");
-  return state_->compounds[node_].properties.at(i).header;
+const PropertyEntry& CompoundReader::Entry(std::size_t i) const {
+  if (i >= NumProperties()) throw std::out_of_range("Alembic property index out of range");
+  return state_->compounds[node_].properties[i];
 }
+
+const PropertyHeader& CompoundReader::Header(std::size_t i) const { return Entry(i).header; }
 
 std::optional<std::size_t> CompoundReader::IndexOf(std::string_view name) const {
   if (!state_) return std::nullopt;
@@ -104,9 +106,8 @@ CompoundReader CompoundReader::Compound(std::string_view name) const {
 }
 
 CompoundReader CompoundReader::Compound(std::size_t i) const {
-  if (!state_) throw std::out_of_range("Alembic property index out of range");
+  const PropertyEntry& entry = Entry(i);
   const std::uint64_t parent_offset = state_->compounds[node_].group_offset;
-  const PropertyEntry& entry = state_->compounds[node_].properties.at(i);
   if (entry.header.type != PropertyType::Compound) ThrowNamed(kPropertyTypeMismatch, entry.header.name);
   const std::size_t child = state_->CompoundNodeFor(entry.group_ref);
   const std::uint64_t offset = state_->compounds[child].group_offset;
@@ -116,8 +117,7 @@ CompoundReader CompoundReader::Compound(std::size_t i) const {
 }
 
 ScalarSample CompoundReader::ReadScalar(std::size_t i, std::uint64_t sample_index) const {
-  if (!state_) throw std::out_of_range("Alembic property index out of range");
-  const PropertyEntry& entry = state_->compounds[node_].properties.at(i);
+  const PropertyEntry& entry = Entry(i);
   if (entry.header.type != PropertyType::Scalar) ThrowNamed(kPropertyTypeMismatch, entry.header.name);
   const std::uint64_t slot = SlotOf(entry, sample_index);
   const ogawa::Group group = state_->file.ReadGroup(entry.group_ref);
@@ -127,13 +127,13 @@ ScalarSample CompoundReader::ReadScalar(std::size_t i, std::uint64_t sample_inde
 }
 
 ArraySample CompoundReader::ReadArray(std::size_t i, std::uint64_t sample_index) const {
-  if (!state_) throw std::out_of_range("Alembic property index out of range");
-  return ReadArraySample(*state_, state_->compounds[node_].properties.at(i), sample_index, true);
+  const PropertyEntry& entry = Entry(i);
+  return ReadArraySample(*state_, entry, sample_index, true);
 }
 
 std::size_t CompoundReader::ReadArrayElementCount(std::size_t i, std::uint64_t sample_index) const {
-  if (!state_) throw std::out_of_range("Alembic property index out of range");
-  return ReadArraySample(*state_, state_->compounds[node_].properties.at(i), sample_index, false).num_elements;
+  const PropertyEntry& entry = Entry(i);
+  return ReadArraySample(*state_, entry, sample_index, false).num_elements;
 }
 
 // --- ObjectReader ---

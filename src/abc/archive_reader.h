@@ -25,6 +25,7 @@ namespace abc {
 namespace detail {
 struct ArchiveState;
 struct PathLink;
+struct PropertyEntry;
 }  // namespace detail
 
 // Metadata of a header. Headers that use the same entry of the archive's metadata table
@@ -112,6 +113,9 @@ class CompoundReader {
   detail::ArchiveState* State() const { return state_; }
 
  private:
+  // Property i; throws std::out_of_range for an invalid compound or an index past the end.
+  const detail::PropertyEntry& Entry(std::size_t i) const;
+
   detail::ArchiveState* state_ = nullptr;
   std::size_t node_ = 0;
   std::shared_ptr<const detail::PathLink> path_;

@@ -23,9 +23,13 @@ namespace detail {
 struct WriterState;
 }
 
-class CompoundWriter {
+// A handle to one node of the archive's tree: the archive's state and the node's index. The
+// tag makes objects, compounds and properties different types, so a call cannot take one
+// for another.
+template <typename Tag>
+class NodeWriter {
  public:
-  CompoundWriter(detail::WriterState& state, std::size_t node) : state_(&state), node_(node) {}
+  NodeWriter(detail::WriterState& state, std::size_t node) : state_(&state), node_(node) {}
   detail::WriterState& State() const { return *state_; }
   std::size_t Node() const { return node_; }
 
@@ -34,27 +38,12 @@ class CompoundWriter {
   std::size_t node_;
 };
 
-class ObjectWriter {
- public:
-  ObjectWriter(detail::WriterState& state, std::size_t node) : state_(&state), node_(node) {}
-  detail::WriterState& State() const { return *state_; }
-  std::size_t Node() const { return node_; }
-
- private:
-  detail::WriterState* state_;
-  std::size_t node_;
-};
-
-class PropertyWriter {
- public:
-  PropertyWriter(detail::WriterState& state, std::size_t node) : state_(&state), node_(node) {}
-  detail::WriterState& State() const { return *state_; }
-  std::size_t Node() const { return node_; }
-
- private:
-  detail::WriterState* state_;
-  std::size_t node_;
-};
+struct ObjectTag;
+struct CompoundTag;
+struct PropertyTag;
+using ObjectWriter = NodeWriter<ObjectTag>;
+using CompoundWriter = NodeWriter<CompoundTag>;
+using PropertyWriter = NodeWriter<PropertyTag>;
 
 class ArchiveWriter {
  public:

@@ -115,11 +115,15 @@ CurvesSampleData CurvesReader::ReadSample() const {
       std::memcpy(data.vertex_counts.data(), counts.bytes.data(), counts.num_elements * sizeof(std::int32_t));
     }
   }
-  const ScalarSample kind = geom_.ReadScalar(basis_and_type_, 0);
-  data.type = static_cast<CurveType>(kind.bytes[0]);
-  data.wrap = static_cast<CurvePeriodicity>(kind.bytes[1]);
-  data.basis = static_cast<BasisType>(kind.bytes[2]);
+  data.kind = ReadKind();
   return data;
+}
+
+CurveKind CurvesReader::ReadKind() const {
+  // The constructor checked the type: four bytes, type, wrap, basis, basis.
+  const ScalarSample sample = geom_.ReadScalar(basis_and_type_, 0);
+  return {static_cast<CurveType>(sample.bytes[0]), static_cast<CurvePeriodicity>(sample.bytes[1]),
+          static_cast<BasisType>(sample.bytes[2])};
 }
 
 GeomParamSample CurvesReader::ReadWidths() const { return ReadExpandedGeomParam(geom_, kCurvesWidths, kFloat32Traits); }

@@ -20,9 +20,7 @@ enum class TopologyVariance { Constant, Homogeneous, Heterogeneous };
 struct CurvesSampleData {
   std::vector<Imath::V3f> positions;
   std::vector<std::int32_t> vertex_counts;
-  CurveType type = CurveType::Cubic;
-  CurvePeriodicity wrap = CurvePeriodicity::NonPeriodic;
-  BasisType basis = BasisType::NoBasis;
+  CurveKind kind;
 };
 
 class CurvesReader {
@@ -39,6 +37,9 @@ class CurvesReader {
   bool HasPositionsAndCounts() const;
   // Element count of sample 0 of "P" (0 without positions), without reading the values.
   std::size_t NumPositions() const;
+  // Sample 0 of "curveBasisAndType" alone, so that the kind can be tested before any point is
+  // read. Throws kPropertyWithoutSamples + name when it has no sample.
+  CurveKind ReadKind() const;
   // Sample 0. Positions and counts are empty when HasPositionsAndCounts() is false.
   CurvesSampleData ReadSample() const;
 

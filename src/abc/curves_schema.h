@@ -25,4 +25,12 @@ enum class CurveType : std::uint8_t { Cubic = 0, Linear = 1, VariableOrder = 2 }
 enum class CurvePeriodicity : std::uint8_t { NonPeriodic = 0, Periodic = 1 };
 enum class BasisType : std::uint8_t { NoBasis = 0, Bezier, Bspline, Catmullrom, Hermite, Power };
 
+// What "curveBasisAndType" holds: the type, the wrap and the basis (its fourth byte repeats
+// the basis).
+struct CurveKind {
+  CurveType type = CurveType::Cubic;
+  CurvePeriodicity wrap = CurvePeriodicity::NonPeriodic;
+  BasisType basis = BasisType::NoBasis;
+};
+
 }  // namespace abc

@@ -7,17 +7,10 @@
 namespace abc {
 namespace {
 
+using detail::ReadWord;
+
 constexpr std::uint64_t kC1 = 0x87c37b91114253d5ULL;
 constexpr std::uint64_t kC2 = 0x4cf5ad432745937fULL;
-
-static_assert(std::endian::native == std::endian::little, "words are read in host byte order");
-
-// The padded little-endian word of `count` (up to 8) bytes.
-std::uint64_t ReadWord(const std::byte* bytes, std::size_t count = 8) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, bytes, count);
-  return word;
-}
 
 std::uint64_t ScrambleK1(std::uint64_t k1) { return std::rotl(k1 * kC1, 31) * kC2; }
 std::uint64_t ScrambleK2(std::uint64_t k2) { return std::rotl(k2 * kC2, 33) * kC1; }
@@ -29,10 +22,6 @@ std::uint64_t Fmix64(std::uint64_t k) {
   k *= 0xc4ceb9fe1a85ec53ULL;
   k ^= k >> 33;
   return k;
-}
-
-void StoreWord(std::uint64_t word, std::uint8_t* out) {
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(word >> (8 * i));
 }
 
 }  // namespace
@@ -76,10 +65,7 @@ Hash128 Murmur3Hasher::Final() {
   h2_ = Fmix64(h2_);
   h1_ += h2_;
   h2_ += h1_;
-  Hash128 hash;
-  StoreWord(h1_, hash.data());
-  StoreWord(h2_, hash.data() + 8);
-  return hash;
+  return detail::HashFromWords(h1_, h2_);
 }
 
 Hash128 Murmur3Hash128(std::span<const std::byte> bytes) {

@@ -1,15 +1,14 @@
 #pragma once
 // MurmurHash3, x64 128-bit variant with seed 0: the digest stored before every sample.
 
+#include "abc/hash128.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace abc {
-
-// Two 64-bit words, each little-endian, as the archive stores them.
-using Hash128 = std::array<std::uint8_t, 16>;
 
 // Incremental form, for samples that arrive in pieces (string arrays). Feeding the bytes in
 // any split gives the hash of their concatenation.
@@ -30,7 +29,7 @@ class Murmur3Hasher {
   std::size_t tail_size_ = 0;
 };
 
-// Precondition: none; the hash of no bytes is 16 zero bytes.
+// The hash of no bytes is 16 zero bytes.
 Hash128 Murmur3Hash128(std::span<const std::byte> bytes);
 
 }  // namespace abc

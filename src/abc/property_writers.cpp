@@ -1,14 +1,9 @@
 #include "abc/property_writers.h"
 
-#include <bit>
 #include <string>
 
 namespace abc {
 namespace {
-
-static_assert(std::endian::native == std::endian::little, "samples are handed over in host byte order");
-static_assert(sizeof(Imath::V2f) == 2 * sizeof(float) && sizeof(Imath::V3f) == 3 * sizeof(float));
-static_assert(sizeof(Imath::V3i) == 3 * sizeof(std::int32_t));
 
 // The metadata every typed geometry parameter carries; an empty interpretation or scope tag
 // is not written.
@@ -23,46 +18,11 @@ MetaData GeomParamMetaData(const TypedTraits& traits, GeometryScope scope) {
   return metadata;
 }
 
-template <typename T>
-void WriteNumericGeomParam(CompoundWriter parent, std::string_view name, GeometryScope scope, const TypedTraits& traits,
-                           std::span<const T> values) {
-  const PropertyWriter property = CreateArrayProperty(parent, name, traits.data_type, GeomParamMetaData(traits, scope));
-  SetSample(property, std::as_bytes(values), values.size());
-  Close(property);
-}
-
 }  // namespace
 
-void WriteGeomParam(CompoundWriter parent, std::string_view name, GeometryScope scope, std::span<const float> values) {
-  WriteNumericGeomParam(parent, name, scope, kFloat32Traits, values);
-}
-
-void WriteGeomParam(CompoundWriter parent, std::string_view name, GeometryScope scope,
-                    std::span<const std::int32_t> values) {
-  WriteNumericGeomParam(parent, name, scope, kInt32Traits, values);
-}
-
-void WriteGeomParam(CompoundWriter parent, std::string_view name, GeometryScope scope,
-                    std::span<const std::string> values) {
-  const PropertyWriter property =
-      CreateArrayProperty(parent, name, kStringTraits.data_type, GeomParamMetaData(kStringTraits, scope));
-  SetSample(property, values);
-  Close(property);
-}
-
-void WriteGeomParam(CompoundWriter parent, std::string_view name, GeometryScope scope,
-                    std::span<const Imath::V2f> values) {
-  WriteNumericGeomParam(parent, name, scope, kV2fTraits, values);
-}
-
-void WriteGeomParam(CompoundWriter parent, std::string_view name, GeometryScope scope,
-                    std::span<const Imath::V3f> values) {
-  WriteNumericGeomParam(parent, name, scope, kV3fTraits, values);
-}
-
-void WriteGeomParam(CompoundWriter parent, std::string_view name, GeometryScope scope,
-                    std::span<const Imath::V3i> values) {
-  WriteNumericGeomParam(parent, name, scope, kV3iTraits, values);
+PropertyWriter CreateGeomParam(CompoundWriter parent, std::string_view name, GeometryScope scope,
+                               const TypedTraits& traits) {
+  return CreateArrayProperty(parent, name, traits.data_type, GeomParamMetaData(traits, scope));
 }
 
 void WriteScalarProperty(CompoundWriter parent, std::string_view name, std::int16_t value) {

@@ -11,23 +11,7 @@ constexpr std::uint64_t kConst = 0xdeadbeefdeadbeefULL;
 constexpr std::size_t kBlockSize = 96;
 constexpr std::size_t kLongThreshold = 192;
 
-static_assert(std::endian::native == std::endian::little, "words are read in host byte order");
-
-// The padded little-endian word of `count` (up to 8) bytes.
-std::uint64_t ReadWord(const std::byte* bytes, std::size_t count = 8) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, bytes, count);
-  return word;
-}
-
-Hash128 ToHash(std::uint64_t w0, std::uint64_t w1) {
-  Hash128 hash;
-  for (int i = 0; i < 8; ++i) {
-    hash[i] = static_cast<std::uint8_t>(w0 >> (8 * i));
-    hash[8 + i] = static_cast<std::uint8_t>(w1 >> (8 * i));
-  }
-  return hash;
-}
+using detail::ReadWord;
 
 void ShortMix(std::uint64_t& h0, std::uint64_t& h1, std::uint64_t& h2, std::uint64_t& h3) {
   h2 = std::rotl(h2, 50); h2 += h3; h0 ^= h2;
@@ -42,6 +26,21 @@ void ShortMix(std::uint64_t& h0, std::uint64_t& h1, std::uint64_t& h2, std::uint
   h3 = std::rotl(h3, 34); h3 += h0; h1 ^= h3;
   h0 = std::rotl(h0, 5);  h0 += h1; h2 ^= h0;
   h1 = std::rotl(h1, 36); h1 += h2; h3 ^= h1;
+}
+
+// The short path's final mix.
+void ShortEnd(std::uint64_t& h0, std::uint64_t& h1, std::uint64_t& h2, std::uint64_t& h3) {
+  h3 ^= h2; h2 = std::rotl(h2, 15); h3 += h2;
+  h0 ^= h3; h3 = std::rotl(h3, 52); h0 += h3;
+  h1 ^= h0; h0 = std::rotl(h0, 26); h1 += h0;
+  h2 ^= h1; h1 = std::rotl(h1, 51); h2 += h1;
+  h3 ^= h2; h2 = std::rotl(h2, 28); h3 += h2;
+  h0 ^= h3; h3 = std::rotl(h3, 9);  h0 += h3;
+  h1 ^= h0; h0 = std::rotl(h0, 47); h1 += h0;
+  h2 ^= h1; h1 = std::rotl(h1, 54); h2 += h1;
+  h3 ^= h2; h2 = std::rotl(h2, 32); h3 += h2;
+  h0 ^= h3; h3 = std::rotl(h3, 25); h0 += h3;
+  h1 ^= h0; h0 = std::rotl(h0, 63); h1 += h0;
 }
 
 Hash128 ShortHash(std::span<const std::byte> bytes) {
@@ -72,8 +71,8 @@ Hash128 ShortHash(std::span<const std::byte> bytes) {
     h2 += ReadWord(p, std::min<std::size_t>(remainder, 8));
     if (remainder > 8) h3 += ReadWord(p + 8, remainder - 8);
   }
-  SpookyShortEnd(h0, h1, h2, h3);
-  return ToHash(h0, h1);
+  ShortEnd(h0, h1, h2, h3);
+  return detail::HashFromWords(h0, h1);
 }
 
 using State = std::array<std::uint64_t, 12>;
@@ -110,24 +109,10 @@ Hash128 LongHash(std::span<const std::byte> bytes) {
   last[kBlockSize - 1] = static_cast<std::byte>(remainder);
   for (std::size_t i = 0; i < 12; ++i) s[i] += ReadWord(last.data() + 8 * i);
   for (int round = 0; round < 3; ++round) EndPartial(s);
-  return ToHash(s[0], s[1]);
+  return detail::HashFromWords(s[0], s[1]);
 }
 
 }  // namespace
-
-void SpookyShortEnd(std::uint64_t& h0, std::uint64_t& h1, std::uint64_t& h2, std::uint64_t& h3) {
-  h3 ^= h2; h2 = std::rotl(h2, 15); h3 += h2;
-  h0 ^= h3; h3 = std::rotl(h3, 52); h0 += h3;
-  h1 ^= h0; h0 = std::rotl(h0, 26); h1 += h0;
-  h2 ^= h1; h1 = std::rotl(h1, 51); h2 += h1;
-  h3 ^= h2; h2 = std::rotl(h2, 28); h3 += h2;
-  h0 ^= h3; h3 = std::rotl(h3, 9);  h0 += h3;
-  h1 ^= h0; h0 = std::rotl(h0, 47); h1 += h0;
-  h2 ^= h1; h1 = std::rotl(h1, 54); h2 += h1;
-  h3 ^= h2; h2 = std::rotl(h2, 32); h3 += h2;
-  h0 ^= h3; h3 = std::rotl(h3, 25); h0 += h3;
-  h1 ^= h0; h0 = std::rotl(h0, 63); h1 += h0;
-}
 
 Hash128 SpookyHash128(std::span<const std::byte> bytes) {
   return bytes.size() < kLongThreshold ? ShortHash(bytes) : LongHash(bytes);

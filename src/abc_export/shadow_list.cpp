@@ -3,18 +3,8 @@
 namespace abc_export {
 
 void ShadowList::Set(std::string_view name, const groom::JsonValue& values) {
-  if (auto found = slots_.find(name); found != slots_.end()) {
-    const rapidjson::SizeType slot = found->second;
-    const rapidjson::SizeType last = object_.MemberCount() - 1;
-    slots_.erase(found);
-    if (slot != last) {
-      slots_.find(groom::JsonString(object_.MemberBegin()[last].name))->second = slot;
-    }
-    object_.RemoveMember(object_.MemberBegin() + slot);  // moves the last member into the slot
-  }
-  slots_.emplace(name, object_.MemberCount());
-  groom::JsonValue key(name.data(), static_cast<rapidjson::SizeType>(name.size()), *allocator_);
-  object_.AddMember(key, groom::JsonValue(values, *allocator_), *allocator_);
+  if (const auto found = slots_.find(name); found != slots_.end()) groom::RemoveIndexedMember(object_, slots_, found);
+  groom::AppendIndexedMember(object_, slots_, name, groom::JsonValue(values, *allocator_), *allocator_);
 }
 
 groom::JsonValue ShadowList::Release() {

@@ -2,14 +2,12 @@
 // The attributes an export diverts instead of writing, keyed by name, as a JSON object
 // whose values live in the metadata document's pool.
 
-#include "abc_export/name_registry.h"
 #include "groom/json_types.h"
+#include "groom/member_index.h"
 
 #include <rapidjson/document.h>
 
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace abc_export {
 
@@ -32,7 +30,7 @@ class ShadowList {
  private:
   groom::JsonAllocator* allocator_;
   groom::JsonValue object_{rapidjson::kObjectType};
-  std::unordered_map<std::string, rapidjson::SizeType, NameHash, std::equal_to<>> slots_;
+  groom::MemberIndex slots_;
 };
 
 }  // namespace abc_export

@@ -17,9 +17,7 @@ AttributeObject::AttributeObject(JsonValue&& object) : object_(std::move(object)
 
 void AttributeObject::Set(std::string_view name, JsonValue&& value, groom::JsonAllocator& allocator) {
   Remove(name);
-  JsonValue name_copy = groom::JsonStringCopy(name, allocator);
-  object_.AddMember(name_copy, value, allocator);
-  index_.emplace(std::string(name), object_.MemberCount() - 1);
+  groom::AppendIndexedMember(object_, index_, name, std::move(value), allocator);
 }
 
 JsonValue* AttributeObject::Find(std::string_view name) {
@@ -35,15 +33,7 @@ const JsonValue* AttributeObject::Find(std::string_view name) const {
 bool AttributeObject::Remove(std::string_view name) {
   const auto entry = index_.find(name);
   if (entry == index_.end()) return false;
-  const rapidjson::SizeType slot = entry->second;
-  const rapidjson::SizeType last = object_.MemberCount() - 1;
-  index_.erase(entry);
-  if (slot != last) {
-    // RapidJSON's iterator removal moves the last member into the freed slot.
-    const auto moved = index_.find(groom::JsonString(object_.MemberBegin()[last].name));
-    if (moved != index_.end() && moved->second == last) moved->second = slot;
-  }
-  object_.RemoveMember(object_.MemberBegin() + slot);
+  groom::RemoveIndexedMember(object_, index_, entry);
   return true;
 }
 

@@ -4,12 +4,9 @@
 // follow the slot rule: a removed member's slot is taken by the object's last member.
 
 #include "groom/json_types.h"
+#include "groom/member_index.h"
 
-#include <cstddef>
-#include <functional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace abc_import {
 
@@ -41,14 +38,8 @@ class AttributeObject {
   groom::JsonValue Take();
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-  using NameIndex = std::unordered_map<std::string, rapidjson::SizeType, NameHash, std::equal_to<>>;
-
   groom::JsonValue object_;
-  NameIndex index_;  // member name -> member position
+  groom::MemberIndex index_;
 };
 
 }  // namespace abc_import

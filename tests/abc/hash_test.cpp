@@ -59,7 +59,8 @@ struct PatternVector {
   const char* spooky;
 };
 
-// Every length sits on one side of a boundary of one of the two functions.
+// Every length sits on one side of a boundary of one of the two functions. Lengths under 192
+// take the spooky short path and so pin its final mix as well.
 const PatternVector kPatternVectors[] = {
     {0, "00000000000000000000000000000000", "1909f56bfc062723c751e8b465ee728b"},
     {1, "593e6a30ddc66a72e4a8b5c52711714e", "30ff9c894cfa874ba576111a658bb681"},
@@ -122,15 +123,6 @@ TEST(HashTest, SampleDigestsMatchTheLibrary) {
       {"680000", "081d0f27959476a46efa3095554e9870"},            // wstring L"hé", first U bytes
   };
   for (const auto& digest : kDigests) EXPECT_EQ(Murmur(FromHex(digest.values)), digest.digest) << digest.values;
-}
-
-TEST(HashTest, ShortEndMatchesTheLibrary) {
-  std::uint64_t h0 = 1, h1 = 2, h2 = 3, h3 = 4;
-  abc::SpookyShortEnd(h0, h1, h2, h3);
-  EXPECT_EQ(h0, 0xd05bc6ce4c6b2efeULL);
-  EXPECT_EQ(h1, 0x8616ffe259af1463ULL);
-  EXPECT_EQ(h2, 0xcc8d19644d5efeddULL);
-  EXPECT_EQ(h3, 0x6491d728a1b49620ULL);
 }
 
 // The time sampling part of a property's hash input: the default sampling.

@@ -62,9 +62,9 @@ TEST(ReaderCurves, ExportedGroomsMatchTheirDocuments) {
     EXPECT_EQ(curves.Variance(), TopologyVariance::Constant) << stem;
     ASSERT_TRUE(curves.HasPositionsAndCounts()) << stem;
     const abc::CurvesSampleData sample = curves.ReadSample();
-    EXPECT_EQ(sample.type, abc::CurveType::Linear);
-    EXPECT_EQ(sample.wrap, abc::CurvePeriodicity::NonPeriodic);
-    EXPECT_EQ(sample.basis, abc::BasisType::NoBasis);
+    EXPECT_EQ(sample.kind.type, abc::CurveType::Linear);
+    EXPECT_EQ(sample.kind.wrap, abc::CurvePeriodicity::NonPeriodic);
+    EXPECT_EQ(sample.kind.basis, abc::BasisType::NoBasis);
 
     const auto& positions = document["positions"].GetArray();
     ASSERT_EQ(sample.positions.size(), positions.Size()) << stem;
@@ -115,9 +115,9 @@ TEST(ReaderCurves, ArchivesFromOtherTools) {
     for (const abc::ObjectReader& object : objects) {
       const CurvesReader curves(object);
       const abc::CurvesSampleData sample = curves.ReadSample();
-      EXPECT_EQ(sample.type, c.type) << c.file;
-      EXPECT_EQ(sample.wrap, c.wrap) << c.file;
-      EXPECT_EQ(sample.basis, c.basis) << c.file;
+      EXPECT_EQ(sample.kind.type, c.type) << c.file;
+      EXPECT_EQ(sample.kind.wrap, c.wrap) << c.file;
+      EXPECT_EQ(sample.kind.basis, c.basis) << c.file;
       EXPECT_EQ(curves.Variance(), c.variance) << c.file;
     }
   }
@@ -251,7 +251,7 @@ TEST(ReaderCurves, MissingPositionsOrCountsAreReported) {
     EXPECT_EQ(curves.NumPositions(), c.num_positions) << c.what;
     const abc::CurvesSampleData sample = curves.ReadSample();
     EXPECT_TRUE(sample.positions.empty()) << c.what;
-    EXPECT_EQ(sample.type, abc::CurveType::Linear) << c.what;
+    EXPECT_EQ(sample.kind.type, abc::CurveType::Linear) << c.what;
   }
 }
 
