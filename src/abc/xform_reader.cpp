@@ -1,6 +1,7 @@
 #include "abc/xform_reader.h"
 
 #include "abc/reader_errors.h"
+#include "abc/sine_cosine.h"
 
 #include <algorithm>
 #include <array>
@@ -52,7 +53,8 @@ Matrix AxisAngle(double ax, double ay, double az, double degrees) {
   const double ux = length == 0.0 ? 0.0 : ax / length;
   const double uy = length == 0.0 ? 0.0 : ay / length;
   const double uz = length == 0.0 ? 0.0 : az / length;
-  const double s = std::sin(theta), c = std::cos(theta), k = 1.0 - c;
+  const SineCosine sine_cosine = SinCos(theta);
+  const double s = sine_cosine.sine, c = sine_cosine.cosine, k = 1.0 - c;
   Matrix m = Identity();
   m[0] = {ux * ux * k + c, ux * uy * k + uz * s, ux * uz * k - uy * s, 0.0};
   m[1] = {ux * uy * k - uz * s, uy * uy * k + c, uy * uz * k + ux * s, 0.0};
