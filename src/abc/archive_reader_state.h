@@ -82,6 +82,9 @@ struct ArchiveState {
   MetadataTable metadata_table;
   std::uint64_t top_ref = 0;
 
+  // Deques, not vectors: handles hand out references into nodes (property headers, child
+  // lists) that callers keep while later lookups parse and append more nodes, and appending
+  // to a deque leaves its elements where they are.
   std::deque<ObjectNode> objects;
   std::unordered_map<std::uint64_t, std::size_t> object_by_offset;
   std::deque<CompoundNode> compounds;

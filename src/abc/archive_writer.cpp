@@ -1,6 +1,7 @@
 #include "abc/archive_writer.h"
 
 #include "abc/archive_format.h"
+#include "abc/node_closing.h"
 #include "abc/writer_state.h"
 
 #include <cstdint>

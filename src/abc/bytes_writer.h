@@ -2,6 +2,8 @@
 // Little-endian byte strings for headers and hash inputs, built in memory before they are
 // written or hashed.
 
+#include "abc/hash128.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +29,8 @@ inline void AppendLittleEndian(ByteBuffer& out, std::uint64_t value, std::size_t
 inline void AppendU8(ByteBuffer& out, std::uint8_t value) { AppendLittleEndian(out, value, 1); }
 inline void AppendU32(ByteBuffer& out, std::uint32_t value) { AppendLittleEndian(out, value, 4); }
 inline void AppendU64(ByteBuffer& out, std::uint64_t value) { AppendLittleEndian(out, value, 8); }
+
+inline void AppendHash(ByteBuffer& out, const Hash128& hash) { AppendBytes(out, std::as_bytes(std::span(hash))); }
 
 inline void AppendF64(ByteBuffer& out, double value) {
   std::uint64_t bits;

@@ -61,6 +61,7 @@ CurvesWriter::CurvesWriter(ObjectWriter parent, std::string_view name)
 void CurvesWriter::Set(const CurvesSample& sample) {
   SetSample(positions_, std::as_bytes(sample.positions), sample.positions.size());
   SetSample(vertex_counts_, std::as_bytes(sample.vertex_counts), sample.vertex_counts.size());
+  // The basis goes in twice, as the reference layout stores it: the fourth byte repeats it.
   const std::array<std::uint8_t, 4> basis_and_type = {static_cast<std::uint8_t>(sample.type),
                                                       static_cast<std::uint8_t>(sample.wrap),
                                                       static_cast<std::uint8_t>(sample.basis),

@@ -4,13 +4,14 @@
 // metadata table.
 
 #include "abc/data_type.h"
+#include "abc/hash128.h"
 #include "abc/header_writer.h"
 #include "abc/sample_writer.h"
-#include "abc/spooky_hash.h"
 #include "ogawa/ogawa_writer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@ namespace abc::detail {
 enum class NodeKind : std::uint8_t { Object, Compound, Scalar, Array };
 
 // One object, compound or property. Handles refer to nodes by index; nodes are never removed.
+// They sit in a vector, so a reference to a node lasts only until the next node is added.
 struct Node {
   NodeKind kind = NodeKind::Object;
   std::size_t parent = 0;            // object of an object or its own compound; compound of a property
@@ -37,7 +39,7 @@ struct Node {
   bool scalar_like = true;   // arrays: every written sample had one element
   bool homogeneous = true;   // arrays: every written sample matched its block's recorded count
   std::vector<ogawa::ChildRef> sample_refs;  // data (then dims, for arrays) of each stored sample
-  Hash128 sample_hash{};                     // the samples' hashes folded together
+  Hash128 sample_hash{};                     // of the one sample a property holds
 
   // Results of closing, read by the parent when it closes.
   ogawa::ChildRef group = ogawa::kEmptyGroup;
@@ -60,11 +62,11 @@ struct WriterState {
   bool closed = false;
 };
 
-}  // namespace abc::detail
+// Node `index` when it is one of `kinds`; throws std::runtime_error for a handle of another
+// kind or another archive.
+Node& RequireKind(WriterState& state, std::size_t index, std::initializer_list<NodeKind> kinds);
 
-namespace abc::detail {
-
-// Finishes node `index` of any kind, with its open children first. Does nothing if closed.
-void CloseNode(WriterState& state, std::size_t index);
+// The same, for a node that must still be open; throws std::runtime_error when it is closed.
+Node& OpenNode(WriterState& state, std::size_t index, std::initializer_list<NodeKind> kinds);
 
 }  // namespace abc::detail
