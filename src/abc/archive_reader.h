@@ -85,9 +85,10 @@ class CompoundReader {
   CompoundReader() = default;
   CompoundReader(detail::ArchiveState* state, std::size_t node, std::shared_ptr<const detail::PathLink> path);
 
+  // The calls that take a property index i throw std::out_of_range when i >= NumProperties().
+
   bool Valid() const { return state_ != nullptr; }
   std::size_t NumProperties() const;
-  // Precondition: i < NumProperties().
   const PropertyHeader& Header(std::size_t i) const;
   // The first property named `name`, or nullptr.
   const PropertyHeader* Find(std::string_view name) const;
@@ -95,15 +96,16 @@ class CompoundReader {
 
   // The sub-compound `name`; invalid when absent or not a compound.
   CompoundReader Compound(std::string_view name) const;
-  // Precondition: i < NumProperties() and property i is a compound.
+  // Throws kPropertyTypeMismatch + name when property i is not a compound, and the damaged
+  // archive error when the compound would close a cycle.
   CompoundReader Compound(std::size_t i) const;
 
-  // Precondition: property i is a scalar and sample_index < its num_samples (throws
-  // kPropertyWithoutSamples + name when it has none). Sample `sample_index` as the stored
-  // first/last changed indices select it.
+  // Sample `sample_index` as the stored first/last changed indices select it. Throws
+  // kPropertyTypeMismatch + name when property i is not a scalar, kPropertyWithoutSamples +
+  // name when it has no samples, std::out_of_range when sample_index >= its num_samples, and
+  // the damaged archive error for a sample the file does not hold intact.
   ScalarSample ReadScalar(std::size_t i, std::uint64_t sample_index) const;
-  // Precondition: property i is an array and sample_index < its num_samples (throws
-  // kPropertyWithoutSamples + name when it has none).
+  // The same for an array property.
   ArraySample ReadArray(std::size_t i, std::uint64_t sample_index) const;
   // Like ReadArray, but only the element count: the values are neither copied nor parsed
   // (string values are still counted).
@@ -135,8 +137,9 @@ class ObjectReader {
   // archive metadata.
   const MetaData& Metadata() const;
   std::size_t NumChildren() const;
-  // Precondition: i < NumChildren(). Instances are resolved to their target; an
-  // unresolvable instance gives an invalid object.
+  // Instances are resolved to their target; an unresolvable instance gives an invalid object.
+  // Throws std::out_of_range when i >= NumChildren(), and the damaged archive error for a
+  // child that would close a cycle or a group the file does not hold intact.
   ObjectReader Child(std::size_t i) const;
   // The object's properties; invalid for an invalid object.
   CompoundReader Properties() const;

@@ -25,7 +25,7 @@ struct CurvesSampleData {
 
 class CurvesReader {
  public:
-  // Precondition: `object` is valid. Opens ".geom" and checks its properties: ".selfBnds"
+  // Opens ".geom" (missing for an invalid object) and checks its properties: ".selfBnds"
   // (float64×6 scalar) and "curveBasisAndType" (uint8×4 scalar) are required; "P" (float32×3
   // array) and "nVertices" (int32 array) are checked when present; optional "w", "uv", "N",
   // "width", ".velocities", ".orders", ".knots" must have their types when present. Throws
@@ -44,7 +44,7 @@ class CurvesReader {
   CurvesSampleData ReadSample() const;
 
   bool HasWidths() const { return has_widths_; }
-  // Precondition: HasWidths().
+  // Throws kMissingProperty + "width" without widths.
   GeomParamSample ReadWidths() const;
 
   // Invalid when the schema has no such compound.

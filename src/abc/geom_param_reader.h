@@ -30,7 +30,7 @@ struct GeomParamSample {
   std::vector<std::string> strings;  // string traits: element_count strings
 };
 
-// Precondition: `parent` is valid. Sample 0 of the parameter `name`, indices resolved. The
+// Sample 0 of the parameter `name`, indices resolved (an invalid `parent` holds none). The
 // value array's POD must be the traits' and its extent the traits' (or any, for traits
 // without interpretation); the indices must be uint32 and in range. Throws kMissingProperty,
 // kPropertyTypeMismatch or kPropertyWithoutSamples followed by the name, or the damaged

@@ -15,10 +15,10 @@ namespace abc::detail {
 // Entry 0 is the empty metadata; entry i (1..) is the i-th stored string.
 using MetadataTable = std::vector<SharedMetaData>;
 
-// Precondition: `block` is the payload of root child 4.
+// The time samplings block (root child kTimeSamplingsChild).
 std::vector<TimeSampling> ParseTimeSamplings(std::span<const std::byte> block);
 
-// Precondition: `block` is the payload of root child 5 (empty when absent).
+// The metadata table block (root child kMetadataTableChild; empty when absent), at most 64 KiB.
 MetadataTable ParseMetadataTable(std::span<const std::byte> block);
 
 struct ObjectHeader {
@@ -26,13 +26,13 @@ struct ObjectHeader {
   SharedMetaData metadata;
 };
 
-// Precondition: `block` is an object's headers block without its 32 trailing hash bytes.
-// At most `max_count` headers are accepted.
+// An object's child headers block without its trailing hashes. At most `max_count` headers
+// are accepted.
 std::vector<ObjectHeader> ParseObjectHeaders(std::span<const std::byte> block, const MetadataTable& table,
                                              std::size_t max_count);
 
-// Precondition: `block` is a compound's property-headers block. At most `max_count`
-// headers are accepted; time sampling indices must be below `num_time_samplings`.
+// A compound's property headers block. At most `max_count` headers are accepted; time
+// sampling indices must be below `num_time_samplings`.
 std::vector<PropertyHeader> ParsePropertyHeaders(std::span<const std::byte> block, const MetadataTable& table,
                                                  std::size_t num_time_samplings, std::size_t max_count);
 

@@ -21,7 +21,7 @@ struct ScalarPropertyValue {
   std::string text;
 };
 
-// Precondition: `parent` is valid. Throws kMissingProperty + name when absent,
+// Throws kMissingProperty + name when absent (as from an invalid `parent`),
 // kPropertyTypeMismatch + name when the header does not match, kPropertyWithoutSamples +
 // name when it has no sample.
 ScalarPropertyValue ReadScalarProperty(const CompoundReader& parent, std::string_view name,

@@ -13,10 +13,9 @@ struct XformSample {
   bool inherits = true;
 };
 
-// Precondition: `object` is valid and recognised as a transform object. Throws
-// kMissingProperty + ".xform" without the schema compound, kPropertyTypeMismatch + name for
-// ".ops", ".vals" or ".inherits" of the wrong type, and the damaged archive error for an
-// unknown operation code or fewer values than channels.
+// Throws kMissingProperty + ".xform" without the schema compound (so for an invalid object),
+// kPropertyTypeMismatch + name for ".ops", ".vals" or ".inherits" of the wrong type, and the
+// damaged archive error for an unknown operation code or fewer values than channels.
 XformSample ReadXformSample(const ObjectReader& object);
 
 }  // namespace abc

@@ -31,10 +31,6 @@ JsonValue Component(abc::Pod pod, const std::byte* bytes) {
 
 }  // namespace
 
-bool IsNumericElementPod(abc::Pod pod) {
-  return pod == abc::Pod::Float32 || pod == abc::Pod::Float64 || pod == abc::Pod::Int32 || pod == abc::Pod::Int16;
-}
-
 JsonValue NumericElement(abc::Pod pod, std::size_t extent, std::span<const std::byte> bytes,
                          groom::JsonAllocator& allocator) {
   if (extent == 1) return Component(pod, bytes.data());

@@ -12,12 +12,8 @@
 
 namespace abc_import {
 
-// True for the plain old data types an attribute element may hold: float32, float64, int32
-// and int16.
-bool IsNumericElementPod(abc::Pod pod);
-
-// Precondition: IsNumericElementPod(pod), extent ≥ 1, and `bytes` holds exactly `extent`
-// little-endian components of `pod`.
+// Precondition: `pod` is float32, float64, int32 or int16, extent ≥ 1, and `bytes` holds
+// exactly `extent` little-endian components of `pod`.
 groom::JsonValue NumericElement(abc::Pod pod, std::size_t extent, std::span<const std::byte> bytes,
                                 groom::JsonAllocator& allocator);
 

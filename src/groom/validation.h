@@ -6,7 +6,7 @@
 
 namespace groom {
 
-// Precondition: none (a root that is not an object fails with "Missing positions"). Throws
+// Takes any value: a root that is not an object fails with "Missing positions". Throws
 // std::runtime_error with the message of the first violation; changes nothing.
 void ValidateGroomDocument(const JsonValue& root);
 

@@ -47,7 +47,7 @@ Group File::ReadGroup(std::uint64_t ref) const {
   if (count > room) ThrowDamaged();
   // A stored count of 0 is never written; like the reference reader, it reads as empty.
   if (count == 0) return {};
-  return {ref, bytes_.subspan(ref + 8, count * 8)};
+  return Group(bytes_.subspan(ref + 8, count * 8));
 }
 
 std::span<const std::byte> File::ReadData(std::uint64_t ref) const {

@@ -24,10 +24,8 @@ inline constexpr std::string_view kDamagedArchive = "Damaged Alembic archive";
 class Group {
  public:
   Group() = default;
-  Group(std::uint64_t offset, std::span<const std::byte> slots) : offset_(offset), slots_(slots) {}
+  explicit Group(std::span<const std::byte> slots) : slots_(slots) {}
 
-  // Offset of the group block in the file; 0 for the empty group.
-  std::uint64_t Offset() const { return offset_; }
   std::size_t NumChildren() const { return slots_.size() / 8; }
   // Precondition: i < NumChildren(). The raw child reference.
   std::uint64_t ChildRef(std::size_t i) const;
@@ -35,7 +33,6 @@ class Group {
   bool IsDataChild(std::size_t i) const { return IsDataRef(ChildRef(i)); }
 
  private:
-  std::uint64_t offset_ = 0;
   std::span<const std::byte> slots_;
 };
 
@@ -52,8 +49,8 @@ class File {
 
   // The root group named by the header (empty when the header holds offset 0).
   Group Root() const;
-  // Precondition: `ref` is a group reference (bit 63 clear). Throws kDamagedArchive when the
-  // group or its child list does not lie inside the file.
+  // The group at `ref` (empty for kEmptyGroup). Throws kDamagedArchive when the group or its
+  // child list does not lie inside the file, as for any data reference.
   Group ReadGroup(std::uint64_t ref) const;
   // Precondition: `ref` is a data reference (bit 63 set). The payload of the data block;
   // throws kDamagedArchive when the block does not lie inside the file.

@@ -24,8 +24,8 @@ class OgawaWriter {
   OgawaWriter& operator=(const OgawaWriter&) = delete;
 
   // Appends one data block holding the parts back to back under one size. Returns its
-  // reference, or kEmptyData (nothing written) for an empty payload.
-  // Precondition: no streamed data block is pending.
+  // reference, or kEmptyData (nothing written) for an empty payload. Throws
+  // std::runtime_error while a streamed data block is pending, as the calls below do.
   ChildRef WriteData(std::initializer_list<std::span<const std::byte>> parts);
 
   // Streamed form for payloads produced piece by piece: BeginData announces the payload size,
@@ -40,7 +40,7 @@ class OgawaWriter {
 
   // Points the header at `root`, sets the frozen flag and flushes. A stream whose start
   // position was unknown (not seekable) cannot be patched and is put into the failed state.
-  // Precondition: `root` is the last block written.
+  // Precondition: `root` is a group written by this writer.
   void Close(ChildRef root);
 
  private:

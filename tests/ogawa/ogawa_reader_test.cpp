@@ -80,6 +80,7 @@ TEST(OgawaReader, GroupBounds) {
       {"last 8 bytes", bytes.size() - 8, damaged},
       {"past the end", bytes.size(), damaged},
       {"huge offset", 0x7fffffffffffffffull, damaged},
+      {"data reference", 16 | kDataBit, damaged},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(bytes, c.ref, std::nullopt), c.error) << c.what;
 
