@@ -12,8 +12,8 @@ namespace abc_export {
 // Throws std::runtime_error with one message on any failure; nothing is left on disk then.
 void ExportGroom(const rapidjson::Value& root, const std::filesystem::path& destination);
 
-// Writes the archive of a validated document into `out` (used by ExportGroom and by the
-// in-memory fuzz target). Precondition: ValidateGroomDocument(root) has passed.
+// Writes the archive of a validated document into `out`; ExportGroom writes it into the
+// staged destination. Precondition: ValidateGroomDocument(root) has passed.
 void WriteGroomArchive(const rapidjson::Value& root, std::ostream& out);
 
 }  // namespace abc_export
