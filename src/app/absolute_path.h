@@ -6,9 +6,10 @@
 
 namespace app {
 
-// Precondition: none. Joins a relative `argument` to the current directory, drops "."
-// elements, lets each ".." remove the element before it and collapses separator runs; the file
-// system is not consulted beyond reading the current directory. An empty argument stays empty.
+// Precondition: none. Joins a relative `argument` to the current directory (one relative to a
+// drive, "C:x" on Windows, to that drive's current folder), drops "." elements, lets each ".."
+// remove the element before it and collapses separator runs; the file system is not consulted
+// beyond reading the current directory. An empty argument stays empty.
 // Throws the file-system error "absolute" when the current directory cannot be read.
 std::filesystem::path MakeAbsolutePath(const std::string& argument);
 
