@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ExportFixture, testing::ValuesIn(kExportFixtu
 TEST(ExportFixtureTable, NamesEveryFixtureDocument) {
   std::set<std::string> documents;
   for (const auto& entry : std::filesystem::directory_iterator(ExportData())) {
-    if (entry.path().extension() == ".json") documents.insert(entry.path().stem());
+    if (entry.path().extension() == ".json") documents.insert(entry.path().stem().string());
   }
   EXPECT_EQ(documents, std::set<std::string>(std::begin(kExportFixtures), std::end(kExportFixtures)));
 }

@@ -6,11 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -18,15 +13,10 @@
 
 namespace {
 
+using export_test::ExportMessage;
+using export_test::Groom;
 using export_test::ParseDocument;
 using export_test::ScratchFolder;
-
-// The valid frame every case fills: two strands of two points.
-std::string Groom(const std::string& members) {
-  return R"({"coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM","positions":[[0,0,0],[0,0,1],[1,0,0],[1,0,1]],)"
-         R"("counts":[2,2])" +
-         (members.empty() ? "" : "," + members) + "}";
-}
 
 struct FailureCase {
   const char* name;
@@ -104,15 +94,6 @@ const std::vector<FailureCase>& FailureCases() {
 }
 
 // The message of the error the export raises, or "" when it succeeds.
-std::string ExportMessage(const rapidjson::Document& document, const std::filesystem::path& destination) {
-  try {
-    abc_export::ExportGroom(document, destination);
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return {};
-}
-
 class ExportFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ExportFailure, ReportsItsMessageAndLeavesNothing) {
@@ -125,47 +106,13 @@ TEST_P(ExportFailure, ReportsItsMessageAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(Documents, ExportFailure, testing::ValuesIn(FailureCases()),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-// The process file system refuses new files even to root, so creating the temporary fails
-// after staging has passed (the directory exists and nothing is at either name).
+// The folder exists and nothing is at either name, so creating the temporary fails after
+// staging has passed.
 TEST(ExportStaging, TemporaryThatCannotBeCreated) {
   const rapidjson::Document document = ParseDocument(Groom(""));
-  const std::filesystem::path destination = "/proc/miravel_groom_io_export_test.abc";
-  EXPECT_EQ(ExportMessage(document, destination), "Cannot create Alembic output");
-  EXPECT_FALSE(std::filesystem::exists(destination));
-}
-
-// Caps the size of the files the process writes, as a full disk would, and ignores the
-// signal that writing past the cap raises.
-class FileSizeCapped {
- public:
-  explicit FileSizeCapped(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    saved_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit capped = saved_;
-    capped.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &capped);
-  }
-  ~FileSizeCapped() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, saved_handler_);
-  }
-  FileSizeCapped(const FileSizeCapped&) = delete;
-  FileSizeCapped& operator=(const FileSizeCapped&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t saved_handler_ = SIG_DFL;
-};
-
-TEST(ExportStaging, WriteFailureFoundWhenTheStreamCloses) {
-  const rapidjson::Document document = ParseDocument(Groom(""));
   ScratchFolder folder;
-  std::string message;
-  {
-    FileSizeCapped capped(512);  // the archive needs more than a kilobyte
-    message = ExportMessage(document, folder.Path() / "out.abc");
-  }
-  EXPECT_EQ(message, "Failed writing Alembic output");
+  const std::filesystem::path destination = test_support::UncreatableDestination(folder.Path());
+  EXPECT_EQ(ExportMessage(document, destination), "Cannot create Alembic output");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
 }
 

@@ -1,9 +1,9 @@
 #include "abc_export/test_support.h"
 
+#include "abc_export/export_groom.h"
 #include "abc_export/ogawa_tree.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -25,20 +25,26 @@ rapidjson::Document ParseDocument(std::string_view text) {
   return document;
 }
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "miravel_abc_export_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("Cannot create scratch folder");
-  path_ = pattern;
+std::string Groom(const std::string& members) {
+  return R"({"coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM","positions":[[0,0,0],[0,0,1],[1,0,0],[1,0,1]],)"
+         R"("counts":[2,2])" +
+         (members.empty() ? "" : "," + members) + "}";
 }
 
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+std::string ExportMessage(const rapidjson::Document& document, const std::filesystem::path& destination) {
+  try {
+    abc_export::ExportGroom(document, destination);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return {};
 }
 
 std::vector<std::string> ScratchFolder::Entries() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(Path())) {
+    names.push_back(test_support::Utf8(entry.path().filename()));
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

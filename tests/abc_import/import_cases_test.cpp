@@ -2,13 +2,12 @@
 
 #include "abc_import/import_groom.h"
 
+#include "app/test_support.h"
 #include "fileio/json_text.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -64,22 +63,18 @@ TEST_P(ImportCase, ProgramReadGivesTheExpectedOutput) {
   const std::string expected = ReadBytes(TestData("import/" + name + ".expected"));
   const ScratchFolder scratch;
   const auto output = scratch.Path() / "out.json";
-  const auto out_channel = scratch.Path() / "stdout.txt";
-  const auto err_channel = scratch.Path() / "stderr.txt";
-  const std::string command = std::string("'") + MIRAVEL_GROOM_IO_BINARY + "' read '" +
-                              TestData("import/" + name + ".abc").string() + "' '" + output.string() + "' >'" +
-                              out_channel.string() + "' 2>'" + err_channel.string() + "'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
+  const std::filesystem::path input = std::filesystem::absolute(TestData("import/" + name + ".abc"));
+  const test_support::RunResult run =
+      test_support::RunGroomIo({"read", test_support::Utf8(input), test_support::Utf8(output)}, scratch.Path());
   if (expected.starts_with('{')) {
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadBytes(out_channel), "OK\n");
-    EXPECT_EQ(ReadBytes(err_channel), "");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "OK\n");
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadBytes(output), expected);
   } else {
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(ReadBytes(out_channel), "");
-    EXPECT_EQ(ReadBytes(err_channel), expected + "\n");
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, expected + "\n");
     EXPECT_FALSE(std::filesystem::exists(output));
   }
   // Neither the output nor a temporary file may remain after a failure.

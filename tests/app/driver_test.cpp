@@ -11,11 +11,14 @@
 namespace {
 
 using test_support::ExpectFailure;
+using test_support::ExpectSuccess;
 using test_support::ListDirectory;
+using test_support::PathFromUtf8;
 using test_support::ReadFile;
 using test_support::RunGroomIo;
 using test_support::RunResult;
 using test_support::TempDir;
+using test_support::Utf8;
 using test_support::WriteFile;
 using Arguments = std::vector<std::string>;
 using Names = std::vector<std::string>;
@@ -24,6 +27,9 @@ constexpr const char* kUsage = "Usage: miravel_groom_io write input.json output.
 constexpr const char* kDiffer = "Input and output must differ";
 constexpr const char* kExists = "Destination exists; choose a new filename";
 constexpr const char* kUnknown = "Unknown operation";
+constexpr const char* kMissingJson = "Missing JSON or file exceeds 1 GiB";
+constexpr const char* kGroom =
+    R"({"positions":[[0,0,0],[1,1,1]],"counts":[2],"coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM"})";
 
 TEST(Driver, VersionBanner) {
   TempDir dir;
@@ -78,26 +84,93 @@ TEST(Driver, EqualPathsAreRefused) {
   EXPECT_EQ(ReadFile(dir / "a.json"), "{}");
 }
 
+// '\' separates elements where the platform says so (Windows), so these paths are equal
+// there; elsewhere it is part of a name, and the free output lets loading report the input.
+TEST(Driver, BackslashSeparatesWhereThePlatformSaysSo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "dir");
+  const bool backslash_separates = std::filesystem::path::preferred_separator == '\\';
+  const Arguments cases[] = {
+      {"write", "dir\\..\\a.json", "a.json"},
+      {"write", "a.json", "dir/..\\a.json"},
+      {"write", ".\\dir\\\\a.json", "./dir//a.json"},
+  };
+  for (const Arguments& arguments : cases) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    ExpectFailure(RunGroomIo(arguments, dir.path()), backslash_separates ? kDiffer : kMissingJson);
+  }
+}
+
 TEST(Driver, DifferentPathsAreNotEqual) {
   TempDir dir;
   // a.json and A.json differ; the free output lets loading report the missing input.
-  ExpectFailure(RunGroomIo({"write", "a.json", "A.json"}, dir.path()), "Missing JSON or file exceeds 1 GiB");
-  ExpectFailure(RunGroomIo({"write", "a.json", "a.json/"}, dir.path()), "Missing JSON or file exceeds 1 GiB");
+  ExpectFailure(RunGroomIo({"write", "a.json", "A.json"}, dir.path()), kMissingJson);
+  ExpectFailure(RunGroomIo({"write", "a.json", "a.json/"}, dir.path()), kMissingJson);
 }
 
 TEST(Driver, ExistingDestinationIsRefused) {
   TempDir dir;
-  WriteFile(dir / "in.json", R"({"positions":[[0,0,0],[1,1,1]],"counts":[2],"coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM"})");
+  WriteFile(dir / "in.json", kGroom);
   WriteFile(dir / "out.abc", "existing");
   std::filesystem::create_directory(dir / "folder");
-  std::filesystem::create_symlink(dir / "out.abc", dir / "link");
-  for (const char* output : {"out.abc", "folder", "link", "folder/..", "."}) {
+  for (const char* output : {"out.abc", "folder", "folder/..", "."}) {
     SCOPED_TRACE(output);
     ExpectFailure(RunGroomIo({"write", "in.json", output}, dir.path()), kExists);
     ExpectFailure(RunGroomIo({"read", "in.json", output}, dir.path()), kExists);
   }
   EXPECT_EQ(ReadFile(dir / "out.abc"), "existing");
-  EXPECT_EQ(ListDirectory(dir.path()), (Names{"folder", "in.json", "link", "out.abc"}));
+  EXPECT_EQ(ListDirectory(dir.path()), (Names{"folder", "in.json", "out.abc"}));
+}
+
+// A name that differs from an existing file's only in case is that file on a case-insensitive
+// file system (Windows), and a new file elsewhere.
+TEST(Driver, CaseOnlyDifferenceAtTheDestination) {
+  TempDir dir;
+  WriteFile(dir / "in.json", kGroom);
+  WriteFile(dir / "out.abc", "existing");
+  const bool case_insensitive = std::filesystem::exists(dir / "OUT.ABC");
+  const RunResult result = RunGroomIo({"write", "in.json", "OUT.ABC"}, dir.path());
+  if (case_insensitive) {
+    ExpectFailure(result, kExists);
+    EXPECT_EQ(ListDirectory(dir.path()), (Names{"in.json", "out.abc"}));
+  } else {
+    ExpectSuccess(result);
+    EXPECT_EQ(ListDirectory(dir.path()), (Names{"OUT.ABC", "in.json", "out.abc"}));
+  }
+  EXPECT_EQ(ReadFile(dir / "out.abc"), "existing");
+}
+
+// Names outside ASCII (two- to four-byte UTF-8) pass through the command line, the file
+// system and back; the archive is the same as under an ASCII name.
+TEST(Driver, NamesOutsideAsciiConvertBothWays) {
+  TempDir dir;
+  WriteFile(dir / "in.json", kGroom);
+  ExpectSuccess(RunGroomIo({"write", "in.json", "out.abc"}, dir.path()));
+  WriteFile(dir / PathFromUtf8("\xC3\xA9.json"), kGroom);
+  const std::string archive = "\xE4\xB8\xAD.abc";      // 中
+  const std::string document = "\xF0\x9F\x98\x80.json";  // 😀
+  ExpectSuccess(RunGroomIo({"write", "\xC3\xA9.json", archive}, dir.path()));
+  ExpectSuccess(RunGroomIo({"read", archive, document}, dir.path()));
+  EXPECT_EQ(ReadFile(dir / PathFromUtf8(archive)), ReadFile(dir / "out.abc"));
+  ExpectSuccess(RunGroomIo({"read", "out.abc", "out.json"}, dir.path()));
+  EXPECT_EQ(ReadFile(dir / PathFromUtf8(document)), ReadFile(dir / "out.json"));
+  EXPECT_EQ(ListDirectory(dir.path()),
+            (Names{"in.json", "out.abc", "out.json", "\xC3\xA9.json", archive, document}));
+}
+
+// Paths longer than the classic 260-character limit of Windows, in and out.
+TEST(Driver, PathsLongerThan260Characters) {
+  TempDir dir;
+  const std::filesystem::path folder = dir / std::string(100, 'd') / std::string(100, 'e');
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path archive = folder / (std::string(60, 'a') + ".abc");
+  const std::filesystem::path document = folder / (std::string(60, 'j') + ".json");
+  ASSERT_GT(archive.native().size(), 260u);
+  WriteFile(dir / "in.json", kGroom);
+  ExpectSuccess(RunGroomIo({"write", "in.json", Utf8(archive)}, dir.path()));
+  ExpectSuccess(RunGroomIo({"read", Utf8(archive), Utf8(document)}, dir.path()));
+  EXPECT_EQ(ListDirectory(folder), (Names{Utf8(archive.filename()), Utf8(document.filename())}));
+  ExpectFailure(RunGroomIo({"write", "in.json", Utf8(archive)}, dir.path()), kExists);
 }
 
 // The operation word is examined only after the path tests have passed.
@@ -124,9 +197,9 @@ TEST(Driver, LoadingFailuresOfWrite) {
     const char* message;
   };
   const Case cases[] = {
-      {{"write", "absent.json", "out.abc"}, "Missing JSON or file exceeds 1 GiB"},
-      {{"write", "folder", "out.abc"}, "Missing JSON or file exceeds 1 GiB"},
-      {{"write", "", "out.abc"}, "Missing JSON or file exceeds 1 GiB"},
+      {{"write", "absent.json", "out.abc"}, kMissingJson},
+      {{"write", "folder", "out.abc"}, kMissingJson},
+      {{"write", "", "out.abc"}, kMissingJson},
       {{"write", "array.json", "out.abc"}, "Malformed groom JSON"},
       {{"write", "bom.json", "out.abc"}, "Malformed groom JSON"},
   };
@@ -157,22 +230,6 @@ TEST(Driver, InvalidDocumentGivesItsValidationMessageAndLeavesNothing) {
     ExpectFailure(RunGroomIo({"write", "in.json", "out.abc"}, dir.path()), c.message);
     EXPECT_EQ(ListDirectory(dir.path()), Names{"in.json"});
   }
-}
-
-TEST(Driver, AbsolutePathFailureNamesTheArgument) {
-  TempDir dir;
-  // The program starts in a directory that has been removed, so no relative path can be joined.
-  const RunResult result = test_support::RunProgram(
-      {"/bin/sh", "-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\" \"$@\"", MIRAVEL_GROOM_IO_BINARY,
-       "write", "in.json", "out.abc"},
-      dir.path());
-  ExpectFailure(result, "absolute: No such file or directory: \"in.json\"");
-  // Absolute arguments need no current directory.
-  const RunResult absolute = test_support::RunProgram(
-      {"/bin/sh", "-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\" \"$@\"", MIRAVEL_GROOM_IO_BINARY,
-       "write", (dir / "in.json").string(), (dir / "out.abc").string()},
-      dir.path());
-  ExpectFailure(absolute, "Missing JSON or file exceeds 1 GiB");
 }
 
 }  // namespace

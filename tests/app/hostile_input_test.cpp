@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -25,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::ListDirectory;
 using test_support::ReadFile;
-using test_support::RunProgram;
+using test_support::RunGroomIo;
 using test_support::RunResult;
 using test_support::TempDir;
 using test_support::WriteFile;
@@ -33,7 +34,7 @@ using test_support::WriteFile;
 constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
 constexpr std::string_view kPlanted = "planted destination\n";
 // A run that takes longer than this is a hang, even under the sanitizers.
-constexpr const char* kRunSeconds = "60";
+constexpr std::chrono::seconds kRunTimeLimit{60};
 
 struct Operation {
   std::string word;    // "read" or "write"
@@ -121,9 +122,7 @@ std::vector<Damaged> DamagedCopies(const fs::path& file) {
 }
 
 RunResult RunWithTimeLimit(const Operation& operation, const TempDir& dir) {
-  return RunProgram({"/usr/bin/timeout", "-s", "KILL", kRunSeconds, MIRAVEL_GROOM_IO_BINARY, operation.word,
-                     operation.input, operation.output},
-                    dir.path());
+  return RunGroomIo({operation.word, operation.input, operation.output}, dir.path(), kRunTimeLimit);
 }
 
 // The output of a successful run is whole: JSON text with an object root, or a finished

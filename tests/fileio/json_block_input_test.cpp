@@ -77,9 +77,10 @@ TEST(LoadGroomJson, TextsLargerThanABlock) {
   WriteFile(dir / "in.json", text);
   EXPECT_TRUE(LoadGroomJson(dir / "in.json") == expected);
 
-  // A NUL far into the file ends the text; what follows it is never parsed.
-  WriteFile(dir / "nul.json", text + std::string(1, '\0') + std::string(kSeveralBlocks, '['));
-  EXPECT_TRUE(LoadGroomJson(dir / "nul.json") == expected);
+  // A NUL far into the file ends the text; what follows it is never parsed. (Windows reads a
+  // name "nul.json" as its null device.)
+  WriteFile(dir / "nul_inside.json", text + std::string(1, '\0') + std::string(kSeveralBlocks, '['));
+  EXPECT_TRUE(LoadGroomJson(dir / "nul_inside.json") == expected);
 
   // The nesting limit holds across blocks.
   std::string deep = std::string(kSeveralBlocks, ' ') + "{\"a\":" + std::string(kMaxJsonNesting, '[');

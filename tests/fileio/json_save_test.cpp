@@ -169,7 +169,7 @@ TEST(SaveGroomJson, StagingMessages) {
   document.SetObject();
   EXPECT_EQ(SaveMessage(document, dir / "taken.json"), "Destination exists; choose a new filename");
   EXPECT_EQ(SaveMessage(document, dir / "missing" / "out.json"), "Destination directory does not exist");
-  EXPECT_EQ(SaveMessage(document, "/proc/miravel_save_test.json"), "Cannot create JSON output");
+  EXPECT_EQ(SaveMessage(document, test_support::UncreatableDestination(dir.path())), "Cannot create JSON output");
   EXPECT_EQ(ListDirectory(dir.path()), Names{"taken.json"});
 }
 

@@ -1,46 +1,24 @@
-#include "fileio/staged_output.h"
+#include "fileio/staged_output_support.h"
 
-#include "app/test_support.h"
 #include "fileio/output_file.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <regex>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace fileio {
 namespace {
 
-using test_support::ListDirectory;
-using test_support::ReadFile;
-using test_support::MessageOf;
-using test_support::TempDir;
-using test_support::WriteFile;
-using Names = std::vector<std::string>;
-
-const OutputMessages kMessages{"cannot create", "failed writing"};
-constexpr const char* kExists = "Destination exists; choose a new filename";
-constexpr const char* kNoDirectory = "Destination directory does not exist";
-
-
-std::string PrepareMessage(const std::filesystem::path& destination) {
-  return MessageOf([&] { StagedOutput::Prepare(destination); });
-}
-
-void WriteText(const std::filesystem::path& destination, const std::string& text) {
-  WriteStagedFile(destination, kMessages, [&](std::ostream& out) { out << text; });
-}
+using namespace staged_output_test;
 
 TEST(StagedOutputPrepare, TemporaryPathIsASiblingNamedAfterTheClock) {
   TempDir dir;
   const StagedOutput staged = StagedOutput::Prepare(dir / "out.json");
   EXPECT_EQ(staged.Destination(), dir / "out.json");
-  const std::string temporary = staged.TemporaryPath().string();
-  EXPECT_TRUE(std::regex_match(temporary, std::regex(".*/out\\.json\\.tmp_-?[1-9][0-9]*"))) << temporary;
+  const std::string temporary = staged.TemporaryPath().filename().string();
+  EXPECT_TRUE(std::regex_match(temporary, std::regex("out\\.json\\.tmp_-?[1-9][0-9]*"))) << temporary;
   EXPECT_EQ(staged.TemporaryPath().parent_path(), dir.path());
   EXPECT_EQ(StagedOutput::Prepare(dir / "a.abc", 42).TemporaryPath(), dir / "a.abc.tmp_42");
   EXPECT_EQ(StagedOutput::Prepare(dir / "a.abc", -7).TemporaryPath(), dir / "a.abc.tmp_-7");
@@ -51,32 +29,26 @@ TEST(StagedOutputPrepare, AnythingAtTheDestinationExists) {
   TempDir dir;
   WriteFile(dir / "file", "x");
   std::filesystem::create_directory(dir / "folder");
-  std::filesystem::create_symlink(dir / "file", dir / "link_to_file");
-  std::filesystem::create_symlink(dir / "folder", dir / "link_to_folder");
-  for (const char* name : {"file", "folder", "link_to_file", "link_to_folder"}) {
-    EXPECT_EQ(PrepareMessage(dir / name), kExists) << name;
-  }
-  std::filesystem::create_symlink(dir / "absent", dir / "dangling");
-  EXPECT_EQ(PrepareMessage(dir / "dangling"), "") << "a link to nothing counts as free";
+  for (const char* name : {"file", "folder"}) EXPECT_EQ(PrepareMessage(dir / name), kExists) << name;
 }
 
 TEST(StagedOutputPrepare, DestinationDirectoryMustExist) {
   TempDir dir;
   WriteFile(dir / "file", "x");
-  std::filesystem::create_symlink(dir / "absent", dir / "dangling");
   for (const std::filesystem::path& destination :
-       {dir / "missing" / "out.json", dir / "file" / "out.json", dir / "dangling" / "out.json",
-        std::filesystem::path()}) {
+       {dir / "missing" / "out.json", dir / "file" / "out.json", std::filesystem::path()}) {
     EXPECT_EQ(PrepareMessage(destination), kNoDirectory) << destination;
   }
-  EXPECT_EQ(ListDirectory(dir.path()), (Names{"dangling", "file"})) << "no directory is created";
+  EXPECT_EQ(ListDirectory(dir.path()), Names{"file"}) << "no directory is created";
 }
 
 TEST(StagedOutputPrepare, DestinationInTheRootDirectoryIsStagedThere) {
-  const std::filesystem::path destination = "/miravel_staging_probe_" + std::to_string(::getpid());
+  TempDir dir;  // its unique name, used in the root folder
+  const std::filesystem::path root = dir.path().root_path();
+  const std::filesystem::path destination = root / dir.path().filename();
   ASSERT_FALSE(std::filesystem::exists(destination));
   const StagedOutput staged = StagedOutput::Prepare(destination);
-  EXPECT_EQ(staged.TemporaryPath().parent_path(), "/");
+  EXPECT_EQ(staged.TemporaryPath().parent_path(), root);
 }
 
 TEST(StagedOutputPrepare, TemporaryCollisionIsReportedAndLeftAlone) {
@@ -88,22 +60,18 @@ TEST(StagedOutputPrepare, TemporaryCollisionIsReportedAndLeftAlone) {
   EXPECT_EQ(MessageOf([&] { StagedOutput::Prepare(dir / "out.abc", 43); }), "Temporary output collision");
 }
 
-TEST(StagedOutputPrepare, FailedQueriesAreFileSystemErrors) {
-  TempDir dir;
-  std::filesystem::create_symlink("loop_b", dir / "loop_a");
-  std::filesystem::create_symlink("loop_a", dir / "loop_b");
-  const std::filesystem::path loop = dir / "loop_a";
-  EXPECT_EQ(PrepareMessage(loop), "exists: Too many levels of symbolic links: \"" + loop.string() + "\"");
-  EXPECT_EQ(PrepareMessage(loop / "out.json"),
-            "exists: Too many levels of symbolic links: \"" + (loop / "out.json").string() + "\"");
-}
-
+// The system's text differs by platform (the exact POSIX one is tested apart); it stands
+// between the operation and both paths.
 TEST(StagedOutputCommit, RenameFailureNamesBothPaths) {
   TempDir dir;
   StagedOutput staged = StagedOutput::Prepare(dir / "out.json", 5);
-  EXPECT_EQ(MessageOf([&] { staged.Commit(); }), "rename: No such file or directory: \"" +
-                                                      (dir / "out.json.tmp_5").string() + "\", \"" +
-                                                      (dir / "out.json").string() + "\"");
+  const std::string message = MessageOf([&] { staged.Commit(); });
+  const std::string paths =
+      ": \"" + test_support::Utf8(dir / "out.json.tmp_5") + "\", \"" + test_support::Utf8(dir / "out.json") + "\"";
+  EXPECT_TRUE(message.starts_with("rename: ")) << message;
+  EXPECT_TRUE(message.ends_with(paths)) << message;
+  EXPECT_GT(message.size(), std::string("rename: ").size() + paths.size()) << message;
+  EXPECT_EQ(message.find('\n'), std::string::npos) << message;
 }
 
 TEST(StagedOutputDiscard, RemovesOnlyTheTemporaryFileItCreated) {
@@ -156,35 +124,6 @@ TEST(WriteStagedFile, FailedStreamIsAWritingFailure) {
   EXPECT_EQ(ListDirectory(dir.path()), Names{});
 }
 
-// A write refused by the system (here the file size limit) surfaces as the writing message.
-TEST(WriteStagedFile, RefusedWriteIsAWritingFailure) {
-  struct FileSizeLimit {
-    FileSizeLimit() {
-      ::getrlimit(RLIMIT_FSIZE, &saved);
-      previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limited = saved;
-      limited.rlim_cur = 4096;
-      ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-      ::setrlimit(RLIMIT_FSIZE, &saved);
-      std::signal(SIGXFSZ, previous_handler);
-    }
-    rlimit saved{};
-    void (*previous_handler)(int) = nullptr;
-  };
-  TempDir dir;
-  for (const std::size_t size : {std::size_t{10000}, std::size_t{3} << 20}) {  // at close; during writing
-    std::string message;
-    {
-      FileSizeLimit limit;
-      message = MessageOf([&] { WriteText(dir / "out.json", std::string(size, 'x')); });
-    }
-    EXPECT_EQ(message, "failed writing") << size;
-    EXPECT_EQ(ListDirectory(dir.path()), Names{}) << size;
-  }
-}
-
 TEST(WriteStagedFile, DestinationThatAppearsBeforeCommitIsNotReplaced) {
   TempDir dir;
   const std::string message = MessageOf([&] {
@@ -198,15 +137,6 @@ TEST(WriteStagedFile, DestinationThatAppearsBeforeCommitIsNotReplaced) {
   EXPECT_EQ(ListDirectory(dir.path()), Names{"out.json"});
 }
 
-TEST(WriteStagedFile, DanglingLinkAtTheDestinationIsReplacedNotFollowed) {
-  TempDir dir;
-  std::filesystem::create_symlink(dir / "target", dir / "out.json");
-  WriteText(dir / "out.json", "content");
-  EXPECT_FALSE(std::filesystem::is_symlink(dir / "out.json"));
-  EXPECT_EQ(ReadFile(dir / "out.json"), "content");
-  EXPECT_EQ(ListDirectory(dir.path()), Names{"out.json"});
-}
-
 TEST(WriteStagedFile, StagingFailuresCreateNothing) {
   TempDir dir;
   WriteFile(dir / "taken", "x");
@@ -217,8 +147,10 @@ TEST(WriteStagedFile, StagingFailuresCreateNothing) {
 }
 
 TEST(WriteStagedFile, UncreatableTemporaryFileIsACreationFailure) {
-  // /proc is a directory in which no file can be created.
-  EXPECT_EQ(MessageOf([&] { WriteText("/proc/miravel_staged_output_test", "y"); }), "cannot create");
+  TempDir dir;
+  const std::filesystem::path destination = test_support::UncreatableDestination(dir.path());
+  EXPECT_EQ(MessageOf([&] { WriteText(destination, "y"); }), "cannot create");
+  EXPECT_EQ(ListDirectory(dir.path()), Names{});
 }
 
 TEST(WriteStagedFile, StreamSupportsSeekingBackToPatch) {
@@ -243,9 +175,6 @@ TEST(OutputFileBuffer, NeverOpensWhatIsAlreadyThere) {
   platform::OutputFolder folder;
   ASSERT_FALSE(platform::OpenOutputFolder(dir.path(), folder));
   platform::FileIdentity identity;
-  std::filesystem::create_symlink(dir / "victim", dir / "planted");
-  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "planted", identity), nullptr);
-  EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
   WriteFile(dir / "existing", "keep");
   EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "existing", identity), nullptr);
   EXPECT_EQ(ReadFile(dir / "existing"), "keep");

@@ -1,0 +1,22 @@
+#pragma once
+// Shared by the input admission tests: the caller's messages and the message of one admission.
+
+#include "app/test_support.h"
+#include "fileio/input_admission.h"
+
+#include <filesystem>
+#include <string>
+
+namespace fileio::input_admission_test {
+
+using test_support::MessageOf;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+inline const InputMessages kMessages{"missing", "cannot open"};
+
+inline std::string AdmissionMessage(const std::filesystem::path& path) {
+  return MessageOf([&] { AdmitInputFile(path, kMessages); });
+}
+
+}  // namespace fileio::input_admission_test
