@@ -6,7 +6,6 @@
 #include "abc/property_writers.h"
 #include "abc_export/attribute_export.h"
 #include "abc_export/embedded_metadata.h"
-#include "abc_export/layout.h"
 #include "abc_export/name_registry.h"
 #include "abc_export/shadow_list.h"
 #include "fileio/staged_output.h"
@@ -14,6 +13,7 @@
 #include "groom/set_member.h"
 #include "groom/validation.h"
 #include "groom/vocabulary.h"
+#include "groom_archive/layout.h"
 
 #include <Imath/ImathVec.h>
 
@@ -24,9 +24,19 @@
 namespace abc_export {
 namespace {
 
+using groom::AttributeDomain;
 using groom::JsonAllocator;
 using groom::JsonDocument;
 using groom::JsonValue;
+using groom_archive::kCurvesObjectName;
+using groom_archive::kGeneratedGroomAttributesMember;
+using groom_archive::kGeneratedVersionMajor;
+using groom_archive::kGeneratedVersionMinor;
+using groom_archive::kGroomToolName;
+using groom_archive::kMiravelMetadataProperty;
+using groom_archive::kMiravelToolProperty;
+using groom_archive::kShadowedAttributesMember;
+using groom_archive::ScopeOfDomain;
 
 struct CurveCollection {
   std::string_view name;
@@ -36,8 +46,8 @@ struct CurveCollection {
 // The collections written into ".arbGeomParams", in the order that decides which of two
 // attributes of one name is shadowed.
 constexpr std::array<CurveCollection, 2> kCurveCollections = {{
-    {groom::kPointAttributes, kPointScope},
-    {groom::kStrandAttributes, kStrandScope},
+    {groom::kPointAttributes, ScopeOfDomain(AttributeDomain::Point)},
+    {groom::kStrandAttributes, ScopeOfDomain(AttributeDomain::Strand)},
 }};
 
 // Precondition: every element is a triple that passed validation.
@@ -112,7 +122,7 @@ void WriteUserProperties(const JsonValue& root, abc::CompoundWriter user_propert
   NameRegistry registry;
   if (const JsonValue* attributes = groom::FindMember(root, groom::kGroomAttributes)) {
     ShadowList repeats(allocator);  // dropped: a repeat within the groom collection leaves no trace
-    WriteAttributeCollection(user_properties, *attributes, kGroomScope, registry, repeats);
+    WriteAttributeCollection(user_properties, *attributes, ScopeOfDomain(AttributeDomain::Groom), registry, repeats);
   }
   JsonValue generated = WriteGeneratedProperties(user_properties, registry, allocator);
   if (!generated.Empty()) {

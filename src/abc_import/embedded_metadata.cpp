@@ -2,7 +2,7 @@
 
 #include "abc/archive_reader.h"
 #include "abc/reader_errors.h"
-#include "abc_export/layout.h"
+#include "groom_archive/layout.h"
 #include "fileio/json_text.h"
 
 #include <optional>
@@ -20,7 +20,7 @@ void ParseEmbeddedMetadata(std::string_view text, groom::JsonDocument& document)
 }
 
 void ReadEmbeddedMetadata(const abc::CompoundReader& user_properties, groom::JsonDocument& document) {
-  using abc_export::kMiravelMetadataProperty;
+  using groom_archive::kMiravelMetadataProperty;
   if (!user_properties.Valid()) return;
   const std::optional<std::size_t> index = user_properties.IndexOf(kMiravelMetadataProperty);
   if (!index) return;

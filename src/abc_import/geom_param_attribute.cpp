@@ -3,6 +3,7 @@
 #include "abc/geom_param_reader.h"
 #include "abc/reader_errors.h"
 #include "abc_import/element_values.h"
+#include "groom_archive/layout.h"
 
 #include <optional>
 #include <span>
@@ -32,13 +33,12 @@ struct Placement {
 };
 
 Placement PlaceByScope(abc::GeometryScope scope, NodeCounts counts, std::string_view name) {
-  switch (scope) {
-    case abc::GeometryScope::Vertex: return {AttributeDomain::Point, counts.points};
-    case abc::GeometryScope::Uniform: return {AttributeDomain::Strand, counts.strands};
-    case abc::GeometryScope::Constant: return {AttributeDomain::Groom, 1};
-    default: break;
-  }
-  Fail("Unsupported attribute scope: ", name);
+  const std::optional<AttributeDomain> domain = groom_archive::DomainOfScope(scope);
+  if (!domain) Fail("Unsupported attribute scope: ", name);
+  const std::size_t length = *domain == AttributeDomain::Point    ? counts.points
+                             : *domain == AttributeDomain::Strand ? counts.strands
+                                                                  : 1;
+  return {*domain, length};
 }
 
 JsonValue ElementArray(const abc::GeomParamSample& sample, const abc::TypedTraits& traits,

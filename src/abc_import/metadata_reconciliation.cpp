@@ -1,6 +1,6 @@
 #include "abc_import/metadata_reconciliation.h"
 
-#include "abc_export/layout.h"
+#include "groom_archive/layout.h"
 #include "abc_import/attribute_object.h"
 #include "abc_import/member_removal.h"
 #include "groom/set_member.h"
@@ -13,8 +13,8 @@
 namespace abc_import {
 namespace {
 
-using abc_export::kGeneratedGroomAttributesMember;
-using abc_export::kShadowedAttributesMember;
+using groom_archive::kGeneratedGroomAttributesMember;
+using groom_archive::kShadowedAttributesMember;
 using groom::JsonValue;
 
 std::string_view UpToFirstNul(const JsonValue& string_value) {

@@ -5,7 +5,9 @@
 #include "abc_import/geom_param_attribute.h"
 #include "abc_import/user_property_attribute.h"
 #include "groom/vocabulary.h"
+#include "groom_archive/layout.h"
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -30,13 +32,9 @@ void ImportProperty(const abc::CompoundReader& compound, const abc::PropertyHead
 }
 
 AttributeDomain WidthDomain(abc::GeometryScope scope) {
-  switch (scope) {
-    case abc::GeometryScope::Vertex: return AttributeDomain::Point;
-    case abc::GeometryScope::Uniform: return AttributeDomain::Strand;
-    case abc::GeometryScope::Constant: return AttributeDomain::Groom;
-    default: break;
-  }
-  throw std::runtime_error("Unknown width scope");
+  const std::optional<AttributeDomain> domain = groom_archive::DomainOfScope(scope);
+  if (!domain) throw std::runtime_error("Unknown width scope");
+  return *domain;
 }
 
 }  // namespace

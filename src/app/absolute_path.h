@@ -6,14 +6,14 @@
 
 namespace app {
 
-// Precondition: none. Joins a relative `argument` to the current directory (one relative to a
+// Joins a relative `argument` to the current directory (one relative to a
 // drive, "C:x" on Windows, to that drive's current folder), drops "." elements, lets each ".."
 // remove the element before it and collapses separator runs; the file system is not consulted
 // beyond reading the current directory. An empty argument stays empty.
 // Throws the file-system error "absolute" when the current directory cannot be read.
 std::filesystem::path MakeAbsolutePath(const std::string& argument);
 
-// Precondition: none. Equal root names (exact), both or neither with a root directory, and
+// Equal root names (exact), both or neither with a root directory, and
 // the same elements in order (a run of separators counts as one). No file-system access.
 bool IsSamePath(const std::filesystem::path& first, const std::filesystem::path& second);
 

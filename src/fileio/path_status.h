@@ -7,12 +7,12 @@
 
 namespace fileio {
 
-// Precondition: none. Returns the status of `path` following symbolic links; a path that names
+// Returns the status of `path` following symbolic links; a path that names
 // no object (missing, a missing directory on the way, a dangling link) yields
 // file_type::not_found. Any other failure throws the file-system error `operation`.
 std::filesystem::file_status QueryStatus(const std::filesystem::path& path, std::string_view operation);
 
-// Precondition: none. True when anything (file, directory, other object, or a link to one) is
+// True when anything (file, directory, other object, or a link to one) is
 // at `path`. A failed query throws the file-system error "exists".
 bool ObjectExistsAt(const std::filesystem::path& path);
 

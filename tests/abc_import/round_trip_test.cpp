@@ -4,7 +4,7 @@
 
 #include "abc_import/import_groom.h"
 
-#include "abc_export/layout.h"
+#include "groom_archive/layout.h"
 #include "groom/attribute_kind.h"
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
@@ -74,7 +74,7 @@ struct ExpectedDocument {
 };
 
 bool IsBookkeeping(std::string_view name) {
-  return name == abc_export::kShadowedAttributesMember || name == abc_export::kGeneratedGroomAttributesMember;
+  return name == groom_archive::kShadowedAttributesMember || name == groom_archive::kGeneratedGroomAttributesMember;
 }
 
 ExpectedDocument Expect(const JsonValue& input, JsonAllocator& allocator) {
