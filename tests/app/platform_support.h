@@ -154,13 +154,16 @@ inline int Run(std::vector<std::string> argv, const std::filesystem::path& worki
 // one else can open it meanwhile.
 class HeldWithoutSharing {
  public:
-  explicit HeldWithoutSharing(const std::filesystem::path& path)
-      : handle_(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    if (handle_.get() == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold the file");
-  }
+  explicit HeldWithoutSharing(const std::filesystem::path& path) : handle_(Open(path)) {}
 
  private:
+  static runner_detail::Handle Open(const std::filesystem::path& path) {
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold the file");
+    return runner_detail::Handle(handle);
+  }
+
   runner_detail::Handle handle_;
 };
 #endif

@@ -13,9 +13,9 @@ std::error_code OpenForReading(const std::filesystem::path& path, NativeFile& fi
   // Others may go on reading, writing, renaming or deleting the file. A pipe or device that
   // is busy fails at once instead of waiting; the handle is not inherited (no security
   // attributes).
-  const HANDLE handle =
-      ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE handle = ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   file = windows::AdoptHandle(handle);
   return {};

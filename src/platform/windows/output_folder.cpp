@@ -32,9 +32,9 @@ bool DeleteOnClose(const NativeFile& file) {
 std::error_code OpenOutputFolder(const std::filesystem::path& path, OutputFolder& folder) {
   // Names in the folder are joined to its path. The folder is held open without delete
   // sharing, so it cannot be renamed or removed while an output is staged in it.
-  NativeFile handle = AdoptHandle(::CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  NativeFile handle =
+      AdoptHandle(::CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.IsOpen()) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
@@ -97,7 +97,9 @@ std::error_code WriteAll(const NativeFile& file, const char* data, std::size_t c
 }
 
 std::error_code Seek(const NativeFile& file, std::int64_t offset, SeekOrigin origin, std::int64_t& position) {
-  const DWORD method = origin == SeekOrigin::begin ? FILE_BEGIN : origin == SeekOrigin::current ? FILE_CURRENT : FILE_END;
+  const DWORD method = origin == SeekOrigin::begin     ? FILE_BEGIN
+                       : origin == SeekOrigin::current ? FILE_CURRENT
+                                                       : FILE_END;
   LARGE_INTEGER distance{};
   distance.QuadPart = offset;
   LARGE_INTEGER result{};
@@ -116,10 +118,10 @@ bool RemoveIfSameFile(const OutputFolder& folder, const std::filesystem::path& n
   try {
     // Opened, tested and deleted through one handle, so what is tested is what is deleted; a
     // link at the name is examined itself.
-    const NativeFile file = AdoptHandle(::CreateFileW(
-        SystemPath(folder.path / name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const NativeFile file =
+        AdoptHandle(::CreateFileW(SystemPath(folder.path / name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.IsOpen()) return false;
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(HandleOf(file), &information) || IdentityOf(information) != identity) {

@@ -66,7 +66,8 @@ std::error_code StatusFollowingLinks(const std::filesystem::path& path, std::fil
       type = file_type::not_found;
       return {};
     }
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) return StatusFromAttributes(system_path, type);
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED)
+      return StatusFromAttributes(system_path, type);
     return windows::ErrorCode(error);
   }
   BY_HANDLE_FILE_INFORMATION information{};
