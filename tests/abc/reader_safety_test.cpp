@@ -6,6 +6,7 @@
 #include "abc/reader_errors.h"
 #include "reader_raw_archive.h"
 #include "reader_test_support.h"
+#include "support/message_of.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,10 @@ using abc::DataType;
 using abc::Pod;
 using abc::PropertyType;
 using namespace reader_test;
-
-// The error text of `action`, or "" when it succeeds.
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return "";
-}
+using test_support::MessageOf;
 
 std::string WalkError(const std::vector<std::byte>& file) {
-  return ErrorOf([&] {
+  return MessageOf([&] {
     const ArchiveReader archive(file);
     WalkEverything(archive);
   });
@@ -121,7 +113,7 @@ TEST(ReaderSafety, InstanceResolution) {
   for (const Case& c : cases) {
     const auto file = InstanceArchive(c.path, c.with_source);
     std::string outcome;
-    const std::string error = ErrorOf([&] {
+    const std::string error = MessageOf([&] {
       const ArchiveReader archive(file);
       const abc::ObjectReader instance = archive.Top().Child(0).Child(1);
       EXPECT_EQ(instance.Name(), "inst");
@@ -250,7 +242,7 @@ TEST(ReaderSafety, HeaderChecks) {
     RawArchive raw;
     const std::uint64_t props = raw.Group({0, raw.Data(c.header)});
     const auto file = raw.Finish(Object(raw, 0, {{"o", "", Object(raw, props, {})}}));
-    EXPECT_EQ(WalkError(file) == kDamaged, c.damaged) << c.what << ": " << WalkError(file);
+    EXPECT_EQ(WalkError(file), c.damaged ? kDamaged : "") << c.what;
   }
 }
 
@@ -294,7 +286,7 @@ TEST(ReaderSafety, OpeningChecks) {
   for (const Case& c : cases) {
     RawArchive raw;
     const auto file = raw.Finish(Object(raw, 0, {}), c.file_version, c.library, c.samplings, c.table);
-    EXPECT_EQ(ErrorOf([&] { ArchiveReader archive(file); }), c.error) << c.what;
+    EXPECT_EQ(MessageOf([&] { ArchiveReader archive(file); }), c.error) << c.what;
   }
 }
 
@@ -316,7 +308,7 @@ TEST(ReaderSafety, RootGroupShape) {
     const std::uint64_t root = shaped.Group(c.children);
     auto file = shaped.Finish(top);
     std::memcpy(file.data() + 8, &root, 8);
-    EXPECT_EQ(ErrorOf([&] { ArchiveReader archive(file); }), kDamaged) << c.what;
+    EXPECT_EQ(MessageOf([&] { ArchiveReader archive(file); }), kDamaged) << c.what;
   }
 }
 

@@ -4,11 +4,13 @@
 #include "abc/archive_writer.h"
 
 #include "abc/writer_test_support.h"
+#include "support/message_of.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 namespace {
 
 using namespace writer_test;
+using test_support::MessageOf;
 
 const abc::DataType kInt16{abc::Pod::Int16, 1};
 const abc::DataType kInt32{abc::Pod::Int32, 1};
@@ -284,25 +287,41 @@ TEST(WriterCoreTest, MisuseIsRefusedWithoutWriting) {
   const abc::PropertyWriter list = abc::CreateArrayProperty(props, "list", {abc::Pod::Float32, 3});
   const std::size_t written = out.str().size();
 
-  EXPECT_THROW(abc::CreateObject(archive.Top(), "obj"), std::runtime_error);
-  EXPECT_THROW(abc::CreateObject(archive.Top(), "a/b"), std::runtime_error);
-  EXPECT_THROW(abc::CreateScalarProperty(props, "", kInt32), std::runtime_error);
-  EXPECT_THROW(abc::CreateArrayProperty(props, "value", kInt32), std::runtime_error);
-  EXPECT_THROW(abc::CreateArrayProperty(props, "zero", {abc::Pod::Int32, 0}), std::runtime_error);
-  EXPECT_THROW(abc::CreateArrayProperty(props, "wide", {abc::Pod::Wstring, 1}), std::runtime_error);
-  EXPECT_THROW(abc::CreateCompound(props, "bad", Md({{"k", "a=b"}})), std::runtime_error);
-  EXPECT_THROW(SetValues(value, std::vector<std::int32_t>{1, 2}, 2), std::runtime_error);
-  EXPECT_THROW(SetValues(list, std::vector<float>{1, 2, 3, 4}, 1), std::runtime_error);
-  EXPECT_THROW(SetValues(text, std::vector<std::int32_t>{1}, 1), std::runtime_error);
   const std::vector<std::string> with_nul = {std::string("a\0b", 3)};
-  EXPECT_THROW(abc::SetSample(text, with_nul), std::runtime_error);
+  struct Misuse {
+    const char* what;
+    std::function<void()> call;
+    std::string message;
+  };
+  const std::string kSize = "Alembic sample size does not match the property type";
+  const Misuse before_samples[] = {
+      {"duplicate object", [&] { abc::CreateObject(archive.Top(), "obj"); }, "Duplicate Alembic object name: obj"},
+      {"object name with '/'", [&] { abc::CreateObject(archive.Top(), "a/b"); }, "Invalid Alembic object name: a/b"},
+      {"empty property name", [&] { abc::CreateScalarProperty(props, "", kInt32); }, "Invalid Alembic property name: "},
+      {"duplicate property", [&] { abc::CreateArrayProperty(props, "value", kInt32); },
+       "Duplicate Alembic property name: value"},
+      {"extent 0", [&] { abc::CreateArrayProperty(props, "zero", {abc::Pod::Int32, 0}); }, "Invalid Alembic data type"},
+      {"wide string", [&] { abc::CreateArrayProperty(props, "wide", {abc::Pod::Wstring, 1}); },
+       "Wide string Alembic properties are not supported"},
+      {"'=' in metadata", [&] { abc::CreateCompound(props, "bad", Md({{"k", "a=b"}})); },
+       "Alembic metadata cannot hold ';' or '='"},
+      {"two values in a scalar", [&] { SetValues(value, std::vector<std::int32_t>{1, 2}, 2); }, kSize},
+      {"four floats for one V3f", [&] { SetValues(list, std::vector<float>{1, 2, 3, 4}, 1); }, kSize},
+      {"numbers into a string", [&] { SetValues(text, std::vector<std::int32_t>{1}, 1); },
+       "Alembic sample does not match the property type"},
+      {"string with NUL", [&] { abc::SetSample(text, with_nul); }, "Alembic string values cannot contain NUL"},
+  };
+  for (const Misuse& c : before_samples) EXPECT_EQ(MessageOf(c.call), c.message) << c.what;
   EXPECT_EQ(out.str().size(), written);
 
   SetValues(value, std::vector<std::int32_t>{1}, 1);
-  EXPECT_THROW(SetValues(value, std::vector<std::int32_t>{2}, 1), std::runtime_error);
+  EXPECT_EQ(MessageOf([&] { SetValues(value, std::vector<std::int32_t>{2}, 1); }),
+            "Alembic property already holds its sample");
   abc::Close(object);
-  EXPECT_THROW(abc::CreateScalarProperty(props, "late", kInt32), std::runtime_error);
-  EXPECT_THROW(SetValues(list, std::vector<float>{1, 2, 3}, 1), std::runtime_error);
+  EXPECT_EQ(MessageOf([&] { abc::CreateScalarProperty(props, "late", kInt32); }),
+            "Alembic object or property is already closed");
+  EXPECT_EQ(MessageOf([&] { SetValues(list, std::vector<float>{1, 2, 3}, 1); }),
+            "Alembic object or property is already closed");
   EXPECT_NO_THROW(abc::Close(object));
 }
 

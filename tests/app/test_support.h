@@ -3,6 +3,7 @@
 // program with captured standard output, standard error and exit status.
 
 #include "app/platform_support.h"
+#include "support/message_of.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace test_support {
-
-// The message of the exception that `action` throws, or "" when it returns normally.
-template <typename Action>
-std::string MessageOf(Action&& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
-}
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
