@@ -3,17 +3,21 @@
 // truncated and byte-patched copies of the example archives.
 
 #include "abc/archive_reader.h"
+#include "abc/archive_reader_state.h"
 #include "abc/curves_reader.h"
 #include "abc/geom_param_reader.h"
 #include "abc/reader_errors.h"
 #include "abc/schema_match.h"
 #include "abc/xform_reader.h"
+#include "ogawa/resource_bounds.h"
 #include "reader_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,12 +63,19 @@ void ReadCurves(const abc::ObjectReader& object) {
 }
 
 // The generic walk, then the schema readers on every object that claims a schema.
-// Returns whether everything read without error.
+// Returns whether everything read without error. However the read ends, it has spent no more
+// than the archive's work budget, and every object and sample the walk reached was paid for
+// from that budget, so the walk is bounded by the file's size.
 bool ReadWholeArchive(std::span<const std::byte> bytes) {
+  std::optional<abc::ArchiveReader> archive;
+  const abc::detail::ArchiveState* state = nullptr;
+  reader_test::WalkCounts counts;
+  bool whole = false;
   try {
-    const abc::ArchiveReader archive(bytes);
-    reader_test::WalkEverything(archive);
-    std::vector<abc::ObjectReader> objects{archive.Top()};
+    archive.emplace(bytes);
+    state = archive->Top().Properties().State();
+    reader_test::WalkEverything(*archive, counts);
+    std::vector<abc::ObjectReader> objects{archive->Top()};
     while (!objects.empty()) {
       const abc::ObjectReader object = objects.back();
       objects.pop_back();
@@ -72,14 +83,18 @@ bool ReadWholeArchive(std::span<const std::byte> bytes) {
       if (abc::IsCurvesObject(object.Metadata())) ReadCurves(object);
       for (std::size_t i = 0; i < object.NumChildren(); ++i) objects.push_back(object.Child(i));
     }
-    return true;
+    whole = true;
   } catch (const std::runtime_error& error) {
     EXPECT_TRUE(IsReaderMessage(error.what())) << error.what();
-    return false;
   } catch (const std::exception& error) {
     ADD_FAILURE() << "not a reader error: " << error.what();
-    return false;
   }
+  if (state != nullptr) {
+    const std::uint64_t charged = ogawa::WorkBudget(bytes.size()) - state->work_left;
+    EXPECT_LE(charged, ogawa::WorkBudget(bytes.size()));
+    EXPECT_LE(counts.objects + counts.samples, charged);
+  }
+  return whole;
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -93,15 +108,13 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 std::vector<std::string> ExampleArchives() { return FilesIn("alembic-examples"); }
 
-TEST(ReaderHostile, DamagedArchivesEndQuickly) {
+// The damaged archives end in a reader error or a read within their work budget.
+TEST(ReaderHostile, DamagedArchivesEndWithinTheirWorkBudget) {
   const std::vector<std::string> names = FilesIn("hostile");
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) {
-    const auto bytes = LoadFixture(name);
-    const auto start = std::chrono::steady_clock::now();
-    ReadWholeArchive(bytes);
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 2.0) << name;
+    SCOPED_TRACE(name);
+    ReadWholeArchive(LoadFixture(name));
   }
 }
 

@@ -58,9 +58,9 @@ inline std::vector<std::uint64_t> SampleIndices(std::uint32_t num_samples) {
   return indices;
 }
 
-// Visits every object, property and (a selection of) samples with explicit stacks.
-inline WalkCounts WalkEverything(const abc::ArchiveReader& archive) {
-  WalkCounts counts;
+// Visits every object, property and (a selection of) samples with explicit stacks, counting
+// them in `counts` as it goes, so that a walk ended by an error still shows how far it got.
+inline void WalkEverything(const abc::ArchiveReader& archive, WalkCounts& counts) {
   std::vector<abc::ObjectReader> objects{archive.Top()};
   while (!objects.empty()) {
     const abc::ObjectReader object = std::move(objects.back());
@@ -90,6 +90,11 @@ inline WalkCounts WalkEverything(const abc::ArchiveReader& archive) {
       }
     }
   }
+}
+
+inline WalkCounts WalkEverything(const abc::ArchiveReader& archive) {
+  WalkCounts counts;
+  WalkEverything(archive, counts);
   return counts;
 }
 
