@@ -73,7 +73,8 @@ TEST(CurveWalk, AnInstanceOfItsOwnAncestorEndsWithOneLine) {
   EXPECT_EQ(message.find('\n'), std::string::npos) << message;
 }
 
-TEST(CurveWalk, DeepHierarchyIsWalkedWithoutRecursion) {
+// A curves object 900 levels down, near the deepest nesting the reader follows, is found.
+TEST(CurveWalk, CurvesNearTheDepthLimitAreImported) {
   constexpr int kDepth = 900;
   const std::string bytes = BuildArchive([](abc::ObjectWriter top) {
     std::vector<abc::ObjectWriter> chain = {top};

@@ -104,8 +104,10 @@ TEST(NodeMerge, ConcatenatesInNodeOrderOrRejectsDifferentSchemas) {
   }
 }
 
-// Many small nodes must stay linear; this also exercises the geometric growth of the arrays.
-TEST(NodeMerge, ManyNodesKeepEveryElementInOrder) {
+// Merging appends to the merged arrays in place: the document's memory pool, which never
+// gives memory back, grows by a fixed amount per node instead of by a copy of all that came
+// before.
+TEST(NodeMerge, ManyNodesKeepEveryElementInOrderInLinearMemory) {
   groom::JsonDocument document;
   auto& allocator = document.GetAllocator();
   MergedAttributes merged;
@@ -117,6 +119,8 @@ TEST(NodeMerge, ManyNodesKeepEveryElementInOrder) {
     node.point.Set("groom_w", std::move(values), allocator);
     MergeNodeAttributes(std::move(node), merged, i == 0, allocator);
   }
+  // About 0.9 KiB per node today; a copy per merge would need megabytes per node.
+  EXPECT_LT(allocator.Size(), std::size_t{4096} * kNodes);
   const groom::JsonValue& merged_values = *merged.objects.point.Find("groom_w");
   ASSERT_EQ(merged_values.Size(), 2u * kNodes);
   for (int i = 0; i < kNodes; ++i) {
