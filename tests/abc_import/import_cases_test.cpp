@@ -3,7 +3,6 @@
 #include "abc_import/import_groom.h"
 
 #include "app/test_support.h"
-#include "fileio/json_text.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +16,10 @@ namespace abc_import {
 namespace {
 
 using testing::CaseNames;
+using testing::ImportOutcome;
 using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::TestData;
-
-constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
 
 // The case names listed in cases.tsv (first column, header skipped).
 std::vector<std::string> ListedCases() {
@@ -34,18 +32,6 @@ std::vector<std::string> ListedCases() {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// The import's outcome as the saved text, or the message the run would print.
-std::string ImportOutcome(const std::filesystem::path& archive) {
-  try {
-    const rapidjson::Document document = ImportAlembicGroom(archive);
-    std::string text;
-    if (!fileio::WriteCompactJson(document, text)) return std::string(kErrorPrefix) + "Failed writing JSON";
-    return text;
-  } catch (const std::exception& error) {
-    return std::string(kErrorPrefix) + error.what();
-  }
 }
 
 class ImportCase : public ::testing::TestWithParam<std::string> {};

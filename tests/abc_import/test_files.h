@@ -1,6 +1,9 @@
 #pragma once
 // File helpers shared by the archive-driven import tests.
 
+#include "abc_import/import_groom.h"
+#include "fileio/json_text.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,9 +15,25 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace abc_import::testing {
+
+inline constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
+
+// The import's outcome as the saved text, or the error line the run would print (without its
+// newline).
+inline std::string ImportOutcome(const std::filesystem::path& archive) {
+  try {
+    const rapidjson::Document document = ImportAlembicGroom(archive);
+    std::string text;
+    if (!fileio::WriteCompactJson(document, text)) return std::string(kErrorPrefix) + "Failed writing JSON";
+    return text;
+  } catch (const std::exception& error) {
+    return std::string(kErrorPrefix) + error.what();
+  }
+}
 
 inline std::filesystem::path TestData(const std::string& relative) {
   return std::filesystem::path(MIRAVEL_TEST_DATA) / relative;
