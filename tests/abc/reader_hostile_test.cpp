@@ -11,6 +11,7 @@
 #include "abc/xform_reader.h"
 #include "ogawa/resource_bounds.h"
 #include "reader_test_support.h"
+#include "support/damaged_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -131,28 +132,25 @@ TEST(ReaderHostile, WellFormedArchivesReadCompletely) {
 
 TEST(ReaderHostile, TruncatedExamples) {
   for (const std::string& name : ExampleArchives()) {
-    const auto bytes = LoadFixture(name);
-    for (std::size_t length = 0; length < bytes.size(); ++length) {
+    test_support::ForEachTruncation(LoadFixture(name), [&](const std::vector<std::byte>& bytes, std::size_t length) {
       // Every block lies before the end, so a shorter file can never be read whole.
-      EXPECT_FALSE(ReadWholeArchive(std::span(bytes).first(length))) << name << " cut at " << length;
-    }
+      EXPECT_FALSE(ReadWholeArchive(bytes)) << name << " cut at " << length;
+    });
   }
 }
 
+// Each byte set to a few telling values, and with one bit flipped.
+using ByteEdit = std::byte (*)(std::byte);
+constexpr ByteEdit kByteEdits[] = {
+    [](std::byte) { return std::byte{0x00}; }, [](std::byte) { return std::byte{0x01}; },
+    [](std::byte) { return std::byte{0x7f}; }, [](std::byte) { return std::byte{0x80}; },
+    [](std::byte) { return std::byte{0xff}; }, [](std::byte b) { return b ^ std::byte{0x10}; },
+};
+
 TEST(ReaderHostile, BytePatchedExamples) {
-  constexpr std::uint8_t kPatches[] = {0x00, 0x01, 0x7f, 0x80, 0xff};
   for (const std::string& name : ExampleArchives()) {
-    const auto original = LoadFixture(name);
-    auto bytes = original;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-      for (const std::uint8_t patch : kPatches) {
-        bytes[at] = std::byte{patch};
-        ReadWholeArchive(bytes);
-        bytes[at] = original[at] ^ std::byte{0x10};
-        ReadWholeArchive(bytes);
-      }
-      bytes[at] = original[at];
-    }
+    test_support::ForEachByteEdit(LoadFixture(name), kByteEdits,
+                                  [](const std::vector<std::byte>& bytes, std::size_t) { ReadWholeArchive(bytes); });
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "abc_import/import_groom.h"
 
+#include "support/damaged_copies.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,9 @@ TEST(HostileArchives, EndInAnErrorOrADocument) {
   }
 }
 
+using ByteEdit = char (*)(char);
+constexpr ByteEdit kInvert[] = {[](char c) { return static_cast<char>(~c); }};
+
 // Real archives cut short at every length, and with each byte inverted in turn.
 TEST(HostileArchives, TruncatedAndByteFlippedCopiesOfRealArchives) {
   const std::vector<std::string> sources = {"export/minimal.abc", "export/worked_example.abc",
@@ -44,14 +48,12 @@ TEST(HostileArchives, TruncatedAndByteFlippedCopiesOfRealArchives) {
                                             "import/instanced_curves.abc"};
   for (const std::string& source : sources) {
     const std::string original = ReadBytes(TestData(source));
-    for (std::size_t length = 0; length < original.size(); ++length) {
-      ExpectDocumentOrOneLineError(original.substr(0, length), source + " cut at " + std::to_string(length));
-    }
-    for (std::size_t at = 0; at < original.size(); ++at) {
-      std::string flipped = original;
-      flipped[at] = static_cast<char>(~flipped[at]);
-      ExpectDocumentOrOneLineError(flipped, source + " flipped at " + std::to_string(at));
-    }
+    test_support::ForEachTruncation(original, [&](const std::string& bytes, std::size_t length) {
+      ExpectDocumentOrOneLineError(bytes, source + " cut at " + std::to_string(length));
+    });
+    test_support::ForEachByteEdit(original, kInvert, [&](const std::string& bytes, std::size_t at) {
+      ExpectDocumentOrOneLineError(bytes, source + " flipped at " + std::to_string(at));
+    });
   }
 }
 
