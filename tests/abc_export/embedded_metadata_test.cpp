@@ -47,7 +47,7 @@ std::string CopyCarried(const rapidjson::Value& root) {
 TEST(CarriedMembers, MatchRemovalBySlotOnEveryFixture) {
   for (const auto& entry : std::filesystem::directory_iterator(export_test::ExportData())) {
     if (entry.path().extension() != ".json") continue;
-    const rapidjson::Document root = ParseDocument(export_test::ReadText(entry.path()));
+    const rapidjson::Document root = ParseDocument(test_support::ReadFile(entry.path()));
     EXPECT_EQ(CopyCarried(root), CopyThenRemoveBulk(root)) << entry.path().filename();
   }
 }
@@ -71,8 +71,8 @@ TEST(CarriedMembers, MatchRemovalBySlotOnEdgeOrders) {
 
 // Metadata text of the archive that the export writes for `document`.
 std::string ExportedMetadata(const std::string& document) {
-  export_test::ScratchFolder folder;
-  const std::filesystem::path destination = folder.Path() / "out.abc";
+  const test_support::TempDir folder;
+  const std::filesystem::path destination = folder.path() / "out.abc";
   abc_export::ExportGroom(ParseDocument(document), destination);
   return export_test::EmbeddedMetadataText(ogawa_tree::ReadFileBytes(destination));
 }

@@ -14,7 +14,6 @@
 namespace {
 
 using export_test::ExportData;
-using export_test::ScratchFolder;
 
 const char* const kExportFixtures[] = {
     "minimal",
@@ -44,16 +43,16 @@ class ExportFixture : public testing::TestWithParam<const char*> {};
 TEST_P(ExportFixture, WritesTheReferenceTree) {
   const std::string name = GetParam();
   const rapidjson::Document document =
-      export_test::ParseDocument(export_test::ReadText(ExportData() / (name + ".json")));
-  ScratchFolder folder;
-  const std::filesystem::path destination = folder.Path() / "out.abc";
+      export_test::ParseDocument(test_support::ReadFile(ExportData() / (name + ".json")));
+  const test_support::TempDir folder;
+  const std::filesystem::path destination = folder.path() / "out.abc";
 
   abc_export::ExportGroom(document, destination);
 
   EXPECT_EQ(ogawa_tree::FirstDifference(ogawa_tree::ReadFileBytes(ExportData() / (name + ".abc")),
                                         ogawa_tree::ReadFileBytes(destination)),
             "");
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.abc"}) << "a temporary file was left behind";
+  EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{"out.abc"}) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ExportFixture, testing::ValuesIn(kExportFixtures),

@@ -15,7 +15,6 @@ namespace {
 using export_test::ExportMessage;
 using export_test::Groom;
 using export_test::ParseDocument;
-using export_test::ScratchFolder;
 
 // Caps the size of the files the process writes, as a full disk would, and ignores the
 // signal that writing past the cap raises.
@@ -42,14 +41,14 @@ class FileSizeCapped {
 
 TEST(ExportStaging, WriteFailureFoundWhenTheStreamCloses) {
   const rapidjson::Document document = ParseDocument(Groom(""));
-  ScratchFolder folder;
+  const test_support::TempDir folder;
   std::string message;
   {
     FileSizeCapped capped(512);  // the archive needs more than a kilobyte
-    message = ExportMessage(document, folder.Path() / "out.abc");
+    message = ExportMessage(document, folder.path() / "out.abc");
   }
   EXPECT_EQ(message, "Failed writing Alembic output");
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+  EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace {
 using export_test::ExportMessage;
 using export_test::Groom;
 using export_test::ParseDocument;
-using export_test::ScratchFolder;
 
 struct FailureCase {
   const char* name;
@@ -98,9 +97,9 @@ class ExportFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ExportFailure, ReportsItsMessageAndLeavesNothing) {
   const rapidjson::Document document = ParseDocument(GetParam().document);
-  ScratchFolder folder;
-  EXPECT_EQ(ExportMessage(document, folder.Path() / "out.abc"), GetParam().message);
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+  const test_support::TempDir folder;
+  EXPECT_EQ(ExportMessage(document, folder.path() / "out.abc"), GetParam().message);
+  EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ExportFailure, testing::ValuesIn(FailureCases()),
@@ -110,28 +109,28 @@ INSTANTIATE_TEST_SUITE_P(Documents, ExportFailure, testing::ValuesIn(FailureCase
 // staging has passed.
 TEST(ExportStaging, TemporaryThatCannotBeCreated) {
   const rapidjson::Document document = ParseDocument(Groom(""));
-  ScratchFolder folder;
-  const std::filesystem::path destination = test_support::UncreatableDestination(folder.Path());
+  const test_support::TempDir folder;
+  const std::filesystem::path destination = test_support::UncreatableDestination(folder.path());
   EXPECT_EQ(ExportMessage(document, destination), "Cannot create Alembic output");
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+  EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{});
 }
 
 TEST(ExportStaging, ExistingDestinationIsKept) {
   const rapidjson::Document document = ParseDocument(Groom(""));
-  ScratchFolder folder;
-  const std::filesystem::path destination = folder.Path() / "out.abc";
+  const test_support::TempDir folder;
+  const std::filesystem::path destination = folder.path() / "out.abc";
   std::ofstream(destination, std::ios::binary) << "keep";
 
   EXPECT_EQ(ExportMessage(document, destination), "Destination exists; choose a new filename");
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.abc"});
-  EXPECT_EQ(export_test::ReadText(destination), "keep");
+  EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{"out.abc"});
+  EXPECT_EQ(test_support::ReadFile(destination), "keep");
 }
 
 TEST(ExportStaging, MissingDirectoryIsNotCreated) {
   const rapidjson::Document document = ParseDocument(Groom(""));
-  ScratchFolder folder;
-  EXPECT_EQ(ExportMessage(document, folder.Path() / "missing" / "out.abc"), "Destination directory does not exist");
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+  const test_support::TempDir folder;
+  EXPECT_EQ(ExportMessage(document, folder.path() / "missing" / "out.abc"), "Destination directory does not exist");
+  EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{});
 }
 
 }  // namespace

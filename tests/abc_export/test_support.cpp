@@ -3,20 +3,11 @@
 #include "abc_export/export_groom.h"
 #include "abc_export/ogawa_tree.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace export_test {
 
 std::filesystem::path ExportData() { return std::filesystem::path(MIRAVEL_TEST_DATA) / "export"; }
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open test file");
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 rapidjson::Document ParseDocument(std::string_view text) {
   rapidjson::Document document;
@@ -32,21 +23,7 @@ std::string Groom(const std::string& members) {
 }
 
 std::string ExportMessage(const rapidjson::Document& document, const std::filesystem::path& destination) {
-  try {
-    abc_export::ExportGroom(document, destination);
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return {};
-}
-
-std::vector<std::string> ScratchFolder::Entries() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(Path())) {
-    names.push_back(test_support::Utf8(entry.path().filename()));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return test_support::MessageOf([&] { abc_export::ExportGroom(document, destination); });
 }
 
 std::string EmbeddedMetadataText(const std::vector<std::uint8_t>& archive) {

@@ -1,8 +1,8 @@
 #pragma once
-// Shared helpers of the export tests: documents from JSON text, scratch folders, and the
-// embedded metadata text of a written archive.
+// Shared helpers of the export tests: documents from JSON text and the embedded metadata
+// text of a written archive. Folders and files come from app/test_support.h.
 
-#include "app/platform_support.h"
+#include "app/test_support.h"
 
 #include <rapidjson/document.h>
 
@@ -15,8 +15,6 @@ namespace export_test {
 
 std::filesystem::path ExportData();  // tests/data/export
 
-std::string ReadText(const std::filesystem::path& path);
-
 // Parses with the default (strict) flags, as the JSON load does: a literal beyond the
 // double range such as 2e308 yields an infinite double. Throws on a parse error.
 rapidjson::Document ParseDocument(std::string_view text);
@@ -27,17 +25,6 @@ std::string Groom(const std::string& members);
 
 // The message of the error ExportGroom throws, or "" when it succeeds.
 std::string ExportMessage(const rapidjson::Document& document, const std::filesystem::path& destination);
-
-// A fresh empty folder, removed with everything in it when the object goes.
-class ScratchFolder {
- public:
-  const std::filesystem::path& Path() const { return folder_.path(); }
-  // File names in the folder, sorted.
-  std::vector<std::string> Entries() const;
-
- private:
-  test_support::TempDir folder_;
-};
 
 // The text of the "miravel_metadata" user property of an archive written by the export.
 std::string EmbeddedMetadataText(const std::vector<std::uint8_t>& archive);

@@ -17,7 +17,7 @@ namespace {
 
 using testing::AsBytes;
 using testing::CaseNames;
-using testing::ReadBytes;
+using test_support::ReadFile;
 using testing::TestData;
 
 // Imports `bytes`; a failure must carry one non-empty line.
@@ -34,7 +34,7 @@ void ExpectDocumentOrOneLineError(const std::string& bytes, const std::string& l
 
 TEST(HostileArchives, EndInAnErrorOrADocument) {
   for (const std::string& name : CaseNames(TestData("hostile"), ".abc")) {
-    ExpectDocumentOrOneLineError(ReadBytes(TestData("hostile/" + name + ".abc")), name);
+    ExpectDocumentOrOneLineError(ReadFile(TestData("hostile/" + name + ".abc")), name);
   }
 }
 
@@ -47,7 +47,7 @@ TEST(HostileArchives, TruncatedAndByteFlippedCopiesOfRealArchives) {
                                             "import/xform_nested.abc", "import/geomparam_indexed.abc",
                                             "import/instanced_curves.abc"};
   for (const std::string& source : sources) {
-    const std::string original = ReadBytes(TestData(source));
+    const std::string original = ReadFile(TestData(source));
     test_support::ForEachTruncation(original, [&](const std::string& bytes, std::size_t length) {
       ExpectDocumentOrOneLineError(bytes, source + " cut at " + std::to_string(length));
     });

@@ -17,8 +17,7 @@ namespace {
 
 using testing::CaseNames;
 using testing::ImportOutcome;
-using testing::ReadBytes;
-using testing::ScratchFolder;
+using test_support::ReadFile;
 using testing::TestData;
 
 // The case names listed in cases.tsv (first column, header skipped).
@@ -40,23 +39,23 @@ TEST(ImportCases, EveryArchiveIsListed) { EXPECT_EQ(CaseNames(TestData("import")
 
 TEST_P(ImportCase, GivesTheExpectedDocumentOrMessage) {
   const std::string name = GetParam();
-  EXPECT_EQ(ImportOutcome(TestData("import/" + name + ".abc")), ReadBytes(TestData("import/" + name + ".expected")));
+  EXPECT_EQ(ImportOutcome(TestData("import/" + name + ".abc")), ReadFile(TestData("import/" + name + ".expected")));
 }
 
 // The program itself: exit status, both channels, and nothing left behind on failure.
 TEST_P(ImportCase, ProgramReadGivesTheExpectedOutput) {
   const std::string name = GetParam();
-  const std::string expected = ReadBytes(TestData("import/" + name + ".expected"));
-  const ScratchFolder scratch;
-  const auto output = scratch.Path() / "out.json";
+  const std::string expected = ReadFile(TestData("import/" + name + ".expected"));
+  const test_support::TempDir scratch;
+  const auto output = scratch.path() / "out.json";
   const std::filesystem::path input = std::filesystem::absolute(TestData("import/" + name + ".abc"));
   const test_support::RunResult run =
-      test_support::RunGroomIo({"read", test_support::Utf8(input), test_support::Utf8(output)}, scratch.Path());
+      test_support::RunGroomIo({"read", test_support::Utf8(input), test_support::Utf8(output)}, scratch.path());
   if (expected.starts_with('{')) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out, "OK\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadBytes(output), expected);
+    EXPECT_EQ(ReadFile(output), expected);
   } else {
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run.out, "");
@@ -65,7 +64,7 @@ TEST_P(ImportCase, ProgramReadGivesTheExpectedOutput) {
   }
   // Neither the output nor a temporary file may remain after a failure.
   std::size_t leftovers = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
     if (entry.path().filename().string().starts_with("out.json")) ++leftovers;
   }
   EXPECT_EQ(leftovers, expected.starts_with('{') ? 1u : 0u);
@@ -75,14 +74,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ImportCase, ::testing::ValuesIn(ListedCases()
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(ImportAdmission, MissingOrUnreadableInputsHaveTheirMessages) {
-  const ScratchFolder scratch;
+  const test_support::TempDir scratch;
   struct AdmissionCase {
     std::filesystem::path path;
     const char* message;
   };
   const std::vector<AdmissionCase> cases = {
-      {scratch.Path() / "absent.abc", "Missing Alembic or file exceeds 1 GiB"},
-      {scratch.Path(), "Missing Alembic or file exceeds 1 GiB"},
+      {scratch.path() / "absent.abc", "Missing Alembic or file exceeds 1 GiB"},
+      {scratch.path(), "Missing Alembic or file exceeds 1 GiB"},
   };
   for (const AdmissionCase& admission : cases) {
     SCOPED_TRACE(admission.path.string());

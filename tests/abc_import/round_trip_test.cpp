@@ -14,14 +14,14 @@ namespace {
 
 using testing::CaseNames;
 using testing::ImportOutcome;
-using testing::ReadBytes;
+using test_support::ReadFile;
 using testing::TestData;
 
 class RoundTrip : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RoundTrip, ArchiveReadsBackAsItsStoredDocument) {
   const std::string name = GetParam();
-  EXPECT_EQ(ImportOutcome(TestData("export/" + name + ".abc")), ReadBytes(TestData("export/" + name + ".readback")));
+  EXPECT_EQ(ImportOutcome(TestData("export/" + name + ".abc")), ReadFile(TestData("export/" + name + ".readback")));
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportFixtures, RoundTrip, ::testing::ValuesIn(CaseNames(TestData("export"), ".json")),

@@ -2,11 +2,10 @@
 // File helpers shared by the archive-driven import tests.
 
 #include "abc_import/import_groom.h"
+#include "app/test_support.h"
 #include "fileio/json_text.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -39,12 +38,6 @@ inline std::filesystem::path TestData(const std::string& relative) {
   return std::filesystem::path(MIRAVEL_TEST_DATA) / relative;
 }
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.good()) << path;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 inline std::span<const std::byte> AsBytes(const std::string& bytes) {
   return std::as_bytes(std::span(bytes.data(), bytes.size()));
 }
@@ -58,28 +51,5 @@ inline std::vector<std::string> CaseNames(const std::filesystem::path& folder, c
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// A fresh, empty folder that is removed with this object.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("miravel_import_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace abc_import::testing
