@@ -52,7 +52,8 @@ TEST_P(ExportFixture, WritesTheReferenceTree) {
   EXPECT_EQ(ogawa_tree::FirstDifference(ogawa_tree::ReadFileBytes(ExportData() / (name + ".abc")),
                                         ogawa_tree::ReadFileBytes(destination)),
             "");
-  EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{"out.abc"}) << "a temporary file was left behind";
+  EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{"out.abc"})
+      << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ExportFixture, testing::ValuesIn(kExportFixtures),

@@ -20,12 +20,7 @@ using testing::AsBytes;
 using testing::BuildArchive;
 
 std::string ImportMessage(const std::string& bytes) {
-  try {
-    ImportAlembicGroomFromBytes(AsBytes(bytes));
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "imported";
+  return test_support::MessageOf([&] { ImportAlembicGroomFromBytes(AsBytes(bytes)); });
 }
 
 std::size_t CollectedNodes(const std::string& bytes) {
@@ -69,7 +64,7 @@ TEST(CurveWalk, AnInstanceOfItsOwnAncestorEndsWithOneLine) {
     abc::Close(loop);
   });
   const std::string message = ImportMessage(bytes);
-  EXPECT_NE(message, "imported");
+  EXPECT_NE(message, "");
   EXPECT_EQ(message.find('\n'), std::string::npos) << message;
 }
 

@@ -1,6 +1,7 @@
 #include "groom/numeric_rules.h"
 
 #include "groom/json_literal.h"
+#include "support/message_of.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,7 @@ struct Element {
 
 template <typename Rule>
 std::string MessageOf(Rule rule, const JsonValue& value) {
-  try {
-    rule(value);
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return "";
+  return test_support::MessageOf([&] { rule(value); });
 }
 
 TEST(ReadPlausibleFloat, AcceptedValuesRoundToFloat32) {

@@ -2,6 +2,7 @@
 
 #include "groom/json_literal.h"
 #include "groom/vocabulary.h"
+#include "support/message_of.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,7 @@ constexpr const char* kConvention = "Export requires explicit Unreal centimeter 
 constexpr const char* kLength = "Attribute length differs from its domain";
 
 std::string ValidationMessage(const JsonValue& root) {
-  try {
-    ValidateGroomDocument(root);
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return kPass;
+  return test_support::MessageOf([&] { ValidateGroomDocument(root); });
 }
 
 // Two strands (S = 2) of two and three points (N = 5), then `extra` members.

@@ -1,6 +1,7 @@
 // The container reader: header acceptance, and the bounds of every group and data block.
 
 #include "ogawa/ogawa_reader.h"
+#include "support/message_of.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,11 @@ const std::string kHeader = std::string("Ogawa\xff\x00\x01", 8) + Le64(0);
 
 std::string ErrorOf(const std::vector<std::byte>& bytes, std::optional<std::uint64_t> group_ref,
                     std::optional<std::uint64_t> data_ref) {
-  try {
+  return test_support::MessageOf([&] {
     const File file(bytes);
     if (group_ref) (void)file.ReadGroup(*group_ref);
     if (data_ref) (void)file.ReadData(*data_ref);
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return "";
+  });
 }
 
 TEST(OgawaReader, HeaderAcceptance) {
