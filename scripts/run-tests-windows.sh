@@ -10,6 +10,10 @@ mkdir -p "$dir"
 export WINEPREFIX=$dir/wineprefix WINEDEBUG=-all
 # The prefix is made once, quietly, before the build lists the tests through Wine.
 [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
+# One Wine server lives for the whole run: a server that exits when it falls idle drops a
+# program that connects in that moment ("recvmsg: Connection reset by peer").
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
 # CTest and the test listing run every Windows program through this.
 emulator="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;wine"
 BUILD_TYPE=Release BUILD_DIR="$dir" "$root/scripts/build.sh" \
