@@ -32,12 +32,8 @@ using namespace reader_test;
 // Every curves object of an archive in walk order (pre-order, children in index order).
 std::vector<abc::ObjectReader> CurvesObjects(const abc::ArchiveReader& archive) {
   std::vector<abc::ObjectReader> found;
-  std::vector<abc::ObjectReader> stack{archive.Top()};
-  while (!stack.empty()) {
-    const abc::ObjectReader object = stack.back();
-    stack.pop_back();
+  for (const abc::ObjectReader& object : ObjectsInWalkOrder(archive)) {
     if (abc::IsCurvesObject(object.Metadata())) found.push_back(object);
-    for (std::size_t i = object.NumChildren(); i-- > 0;) stack.push_back(object.Child(i));
   }
   return found;
 }

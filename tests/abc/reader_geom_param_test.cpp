@@ -131,12 +131,11 @@ struct FixtureCurves {
 FixtureCurves OpenCurves(const std::string& name) {
   FixtureCurves f{LoadFixture(name), nullptr, nullptr};
   f.archive = std::make_unique<abc::ArchiveReader>(f.bytes);
-  std::vector<abc::ObjectReader> stack{f.archive->Top()};
-  while (!stack.empty() && !f.curves) {
-    const abc::ObjectReader object = stack.back();
-    stack.pop_back();
-    if (abc::IsCurvesObject(object.Metadata())) f.curves = std::make_unique<abc::CurvesReader>(object);
-    for (std::size_t i = object.NumChildren(); i-- > 0;) stack.push_back(object.Child(i));
+  for (const abc::ObjectReader& object : ObjectsInWalkOrder(*f.archive)) {
+    if (abc::IsCurvesObject(object.Metadata())) {
+      f.curves = std::make_unique<abc::CurvesReader>(object);
+      break;
+    }
   }
   EXPECT_TRUE(f.curves) << name;
   return f;

@@ -76,13 +76,9 @@ bool ReadWholeArchive(std::span<const std::byte> bytes) {
     archive.emplace(bytes);
     state = archive->Top().Properties().State();
     reader_test::WalkEverything(*archive, counts);
-    std::vector<abc::ObjectReader> objects{archive->Top()};
-    while (!objects.empty()) {
-      const abc::ObjectReader object = objects.back();
-      objects.pop_back();
+    for (const abc::ObjectReader& object : reader_test::ObjectsInWalkOrder(*archive)) {
       if (abc::IsXformObject(object.Metadata())) (void)abc::ReadXformSample(object);
       if (abc::IsCurvesObject(object.Metadata())) ReadCurves(object);
-      for (std::size_t i = 0; i < object.NumChildren(); ++i) objects.push_back(object.Child(i));
     }
     whole = true;
   } catch (const std::runtime_error& error) {

@@ -44,6 +44,20 @@ inline abc::ObjectReader ChildNamed(const abc::ObjectReader& object, std::string
   return {};
 }
 
+// Every object of `archive` in walk order (pre-order, children in index order), found with
+// an explicit stack.
+inline std::vector<abc::ObjectReader> ObjectsInWalkOrder(const abc::ArchiveReader& archive) {
+  std::vector<abc::ObjectReader> found;
+  std::vector<abc::ObjectReader> stack{archive.Top()};
+  while (!stack.empty()) {
+    found.push_back(std::move(stack.back()));
+    stack.pop_back();
+    const abc::ObjectReader& object = found.back();
+    for (std::size_t i = object.NumChildren(); i-- > 0;) stack.push_back(object.Child(i));
+  }
+  return found;
+}
+
 struct WalkCounts {
   std::size_t objects = 0;
   std::size_t properties = 0;

@@ -189,12 +189,8 @@ std::vector<abc::XformSample> TransformsOf(const std::string& name) {
   const auto bytes = LoadFixture(name);
   const abc::ArchiveReader archive(bytes);
   std::vector<abc::XformSample> found;
-  std::vector<abc::ObjectReader> stack{archive.Top()};
-  while (!stack.empty()) {
-    const abc::ObjectReader object = stack.back();
-    stack.pop_back();
+  for (const abc::ObjectReader& object : ObjectsInWalkOrder(archive)) {
     if (abc::IsXformObject(object.Metadata())) found.push_back(abc::ReadXformSample(object));
-    for (std::size_t i = object.NumChildren(); i-- > 0;) stack.push_back(object.Child(i));
   }
   return found;
 }
