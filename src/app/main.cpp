@@ -4,6 +4,8 @@
 #include "platform/console.h"
 #include "platform/termination.h"
 
+#include <array>
+#include <cstddef>
 #include <exception>
 #include <sstream>
 #include <string>
@@ -12,36 +14,48 @@
 
 namespace {
 
-constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
-
-// The message as one line: a line break inside it (names and paths come from the input and may
-// hold one) is written as the two characters \n or \r.
-std::string ErrorLine(std::string_view message) {
-  std::string line(kErrorPrefix);
-  line.reserve(line.size() + message.size() + 1);
-  for (const char c : message) {
-    if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\r') {
-      line += "\\r";
-    } else {
-      line += c;
+// The error line is composed in this buffer, which needs no allocation (memory may have run
+// out), and written with one call, so lines of jobs that share one log do not interleave. A
+// line longer than the buffer goes out in buffer-sized pieces.
+class ErrorLineWriter {
+ public:
+  void Append(std::string_view text) {
+    for (const char c : text) Put(c);
+  }
+  // A line break inside the message (names and paths come from the input and may hold one)
+  // is written as the two characters \n or \r, so the line stays one line.
+  void AppendEscaped(std::string_view message) {
+    for (const char c : message) {
+      if (c == '\n') {
+        Append("\\n");
+      } else if (c == '\r') {
+        Append("\\r");
+      } else {
+        Put(c);
+      }
     }
   }
-  line += '\n';
-  return line;
-}
-
-// The whole line goes out in one write, so lines of jobs that share one log do not interleave.
-// If even the line cannot be composed (memory ran out), the message goes out in pieces.
-void ReportError(std::string_view message) noexcept {
-  try {
-    platform::WriteStandardError(ErrorLine(message));
-  } catch (const std::exception&) {
-    platform::WriteStandardError(kErrorPrefix);
-    platform::WriteStandardError(message);
-    platform::WriteStandardError("\n");
+  void Flush() {
+    platform::WriteStandardError({buffer_.data(), used_});
+    used_ = 0;
   }
+
+ private:
+  void Put(char c) {
+    if (used_ == buffer_.size()) Flush();
+    buffer_[used_++] = c;
+  }
+
+  std::array<char, 65536> buffer_;
+  std::size_t used_ = 0;
+};
+
+void ReportError(std::string_view message) {
+  static ErrorLineWriter line;
+  line.Append("MIRAVEL_GROOM_IO_ERROR: ");
+  line.AppendEscaped(message);
+  line.Append("\n");
+  line.Flush();
 }
 
 }  // namespace
