@@ -16,7 +16,7 @@ constexpr std::int32_t kLibraryVersion = 10809;  // 1.8.9, whose layout this wri
 // Readers compare versions by this text's prefix; its length (42, like the reference's
 // "built <date> <time>" text) keeps every later offset where the reference puts it.
 constexpr std::string_view kVersionKey = "_ai_AlembicVersion";
-constexpr std::string_view kVersionText = "Alembic 1.8.9 (MiravelGroomIO v0.2 writer)";
+constexpr std::string_view kVersionText = "Alembic 1.8.9 (MiravelGroomIO v" MIRAVEL_VERSION " writer)";
 static_assert(kVersionText.size() == 42);
 
 ogawa::ChildRef WriteInt32(ogawa::OgawaWriter& out, std::int32_t value) {

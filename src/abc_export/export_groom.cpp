@@ -9,17 +9,12 @@
 #include "abc_export/name_registry.h"
 #include "abc_export/shadow_list.h"
 #include "fileio/staged_output.h"
-#include "groom/numeric_rules.h"
 #include "groom/set_member.h"
 #include "groom/validation.h"
 #include "groom/vocabulary.h"
 #include "groom_archive/layout.h"
 
-#include <Imath/ImathVec.h>
-
 #include <array>
-#include <cstdint>
-#include <vector>
 
 namespace abc_export {
 namespace {
@@ -50,31 +45,11 @@ constexpr std::array<CurveCollection, 2> kCurveCollections = {{
     {groom::kStrandAttributes, ScopeOfDomain(AttributeDomain::Strand)},
 }};
 
-// Precondition: every element is a triple that passed validation.
-std::vector<Imath::V3f> ConvertPositions(const JsonValue& positions) {
-  std::vector<Imath::V3f> points;
-  points.reserve(positions.Size());
-  for (const JsonValue& triple : positions.GetArray()) {
-    points.push_back(Imath::V3f{groom::ReadPlausibleFloat(triple[0]), groom::ReadPlausibleFloat(triple[1]),
-                                groom::ReadPlausibleFloat(triple[2])});
-  }
-  return points;
-}
-
-std::vector<std::int32_t> ConvertCounts(const JsonValue& counts) {
-  std::vector<std::int32_t> vertex_counts;
-  vertex_counts.reserve(counts.Size());
-  for (const JsonValue& count : counts.GetArray()) vertex_counts.push_back(groom::ReadStrictInt32(count));
-  return vertex_counts;
-}
-
 // "P", "nVertices", "curveBasisAndType" and the self bounds: one linear, non-periodic sample.
-void WriteCurvesSample(const JsonValue& root, abc::CurvesWriter& curves) {
-  const std::vector<Imath::V3f> points = ConvertPositions(*groom::FindMember(root, groom::kPositions));
-  const std::vector<std::int32_t> vertex_counts = ConvertCounts(*groom::FindMember(root, groom::kCounts));
+void WriteCurvesSample(const groom::StrandGeometry& strands, abc::CurvesWriter& curves) {
   abc::CurvesSample sample;
-  sample.positions = points;
-  sample.vertex_counts = vertex_counts;
+  sample.positions = strands.positions;
+  sample.vertex_counts = strands.counts;
   sample.type = abc::CurveType::Linear;
   sample.wrap = abc::CurvePeriodicity::NonPeriodic;
   sample.basis = abc::BasisType::NoBasis;
@@ -134,16 +109,17 @@ void WriteUserProperties(const JsonValue& root, abc::CompoundWriter user_propert
 
 }  // namespace
 
-void ExportGroom(const rapidjson::Value& root, const std::filesystem::path& destination) {
-  groom::ValidateGroomDocument(root);
+void ExportGroom(const JsonValue& root, const std::filesystem::path& destination) {
+  const groom::StrandGeometry strands = groom::ValidateGroomDocument(root);
   const fileio::OutputMessages messages{"Cannot create Alembic output", "Failed writing Alembic output"};
-  fileio::WriteStagedFile(destination, messages, [&root](std::ostream& out) { WriteGroomArchive(root, out); });
+  fileio::WriteStagedFile(destination, messages,
+                          [&](std::ostream& out) { WriteGroomArchive(root, strands, out); });
 }
 
-void WriteGroomArchive(const rapidjson::Value& root, std::ostream& out) {
+void WriteGroomArchive(const JsonValue& root, const groom::StrandGeometry& strands, std::ostream& out) {
   abc::ArchiveWriter archive(out, abc::MetaData{});
   abc::CurvesWriter curves(archive.Top(), kCurvesObjectName);
-  WriteCurvesSample(root, curves);
+  WriteCurvesSample(strands, curves);
 
   JsonDocument metadata;
   CopyCarriedMembers(root, metadata);

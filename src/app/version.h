@@ -1,6 +1,7 @@
 #pragma once
 // The version banner: the tool's name and version, then the versions of the libraries it is
-// built with (Imath's from its own configuration header).
+// built with (Imath's from its own configuration header). MIRAVEL_VERSION comes from the build:
+// the project's version, major.minor.
 
 #include <Imath/ImathConfig.h>
 
@@ -9,6 +10,6 @@
 namespace app {
 
 inline constexpr std::string_view kVersionBanner =
-    "MiravelGroomIO 0.2 Alembic 1.8.9 Imath " IMATH_VERSION_STRING "\n";
+    "MiravelGroomIO " MIRAVEL_VERSION " Alembic 1.8.9 Imath " IMATH_VERSION_STRING "\n";
 
 }  // namespace app

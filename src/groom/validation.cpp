@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace groom {
 namespace {
@@ -30,23 +31,38 @@ const JsonValue& RequireCounts(const JsonValue& root) {
   return *counts;
 }
 
-// Converts every count and returns their sum; each count is at most 2^31 - 1 and there are
-// fewer than 2^32 of them, so the signed 64-bit sum cannot overflow.
-std::int64_t SumCounts(const JsonValue& counts) {
-  std::int64_t sum = 0;
+std::vector<std::int32_t> ConvertCounts(const JsonValue& counts) {
+  std::vector<std::int32_t> converted;
+  converted.reserve(counts.Size());
   for (const JsonValue& count : counts.GetArray()) {
     const std::int32_t points = ReadStrictInt32(count);
     if (points < 2) Fail("Every strand needs at least two points");
-    sum += points;
+    converted.push_back(points);
   }
+  return converted;
+}
+
+// Each count is at most 2^31 - 1 and there are fewer than 2^32 of them, so the signed 64-bit
+// sum cannot overflow.
+std::int64_t Sum(const std::vector<std::int32_t>& counts) {
+  std::int64_t sum = 0;
+  for (const std::int32_t points : counts) sum += points;
   return sum;
 }
 
-void CheckPositions(const JsonValue& positions) {
+// Precondition: the size of `positions` is at most kMaxGroomPoints.
+std::vector<Imath::V3f> ConvertPositions(const JsonValue& positions) {
+  std::vector<Imath::V3f> converted;
+  converted.reserve(positions.Size());
   for (const JsonValue& position : positions.GetArray()) {
     if (!position.IsArray() || position.Size() != 3) Fail("Positions must be XYZ triples");
-    for (const JsonValue& coordinate : position.GetArray()) ReadPlausibleFloat(coordinate);
+    // One coordinate after the other: the first that fails gives the message.
+    const float x = ReadPlausibleFloat(position[0]);
+    const float y = ReadPlausibleFloat(position[1]);
+    const float z = ReadPlausibleFloat(position[2]);
+    converted.emplace_back(x, y, z);
   }
+  return converted;
 }
 
 void CheckCoordinates(const JsonValue& root) {
@@ -135,20 +151,23 @@ void CheckDeclaredCount(const JsonValue& root, std::string_view member, std::uin
 
 }  // namespace
 
-void ValidateGroomDocument(const JsonValue& root) {
+StrandGeometry ValidateGroomDocument(const JsonValue& root) {
   const JsonValue& positions = RequirePositions(root);
   const JsonValue& counts = RequireCounts(root);
   if (positions.Size() > kMaxGroomPoints) Fail("Too many groom points");
 
-  const std::int64_t sum = SumCounts(counts);
+  StrandGeometry strands;
+  strands.counts = ConvertCounts(counts);
+  const std::int64_t sum = Sum(strands.counts);
   if (sum != static_cast<std::int64_t>(positions.Size())) Fail("Strand counts do not match point count");
   const GroomSize size{counts.Size(), static_cast<std::uint64_t>(sum)};
 
-  CheckPositions(positions);
+  strands.positions = ConvertPositions(positions);
   CheckCoordinates(root);
   for (const AttributeCollection& collection : kAttributeCollections) CheckCollection(root, collection, size);
   CheckDeclaredCount(root, kStrandCount, size.strands, "Declared strand count differs");
   CheckDeclaredCount(root, kPointCount, size.points, "Declared point count differs");
+  return strands;
 }
 
 }  // namespace groom

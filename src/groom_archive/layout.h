@@ -37,7 +37,7 @@ constexpr std::optional<groom::AttributeDomain> DomainOfScope(abc::GeometryScope
 // Values of the generated groom properties (written when the document supplies none).
 inline constexpr std::int16_t kGeneratedVersionMajor = 1;
 inline constexpr std::int16_t kGeneratedVersionMinor = 5;
-inline constexpr std::string_view kGroomToolName = "Orbeck Miravel Groom IO 0.2";
+inline constexpr std::string_view kGroomToolName = "Orbeck Miravel Groom IO " MIRAVEL_VERSION;
 
 // User properties this system always writes.
 inline constexpr std::string_view kMiravelToolProperty = "miravel_tool";

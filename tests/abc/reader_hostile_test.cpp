@@ -10,6 +10,7 @@
 #include "abc/schema_match.h"
 #include "abc/xform_reader.h"
 #include "ogawa/resource_bounds.h"
+#include "reader_raw_archive.h"
 #include "reader_test_support.h"
 #include "support/damaged_copies.h"
 
@@ -87,9 +88,10 @@ bool ReadWholeArchive(std::span<const std::byte> bytes) {
     ADD_FAILURE() << "not a reader error: " << error.what();
   }
   if (state != nullptr) {
-    const std::uint64_t charged = ogawa::WorkBudget(bytes.size()) - state->work_left;
-    EXPECT_LE(charged, ogawa::WorkBudget(bytes.size()));
-    EXPECT_LE(counts.objects + counts.samples, charged);
+    // A charge past the end of the budget would wrap the unsigned balance above the budget.
+    const std::uint64_t budget = ogawa::WorkBudget(bytes.size());
+    EXPECT_LE(state->work_left, budget);
+    if (state->work_left <= budget) EXPECT_LE(counts.objects + counts.samples, budget - state->work_left);
   }
   return whole;
 }
@@ -113,6 +115,16 @@ TEST(ReaderHostile, DamagedArchivesEndWithinTheirWorkBudget) {
     SCOPED_TRACE(name);
     ReadWholeArchive(LoadFixture(name));
   }
+}
+
+// Shared groups multiply the paths of a small file: the walk runs out of work and stops
+// with the balance at zero, never below it.
+TEST(ReaderHostile, AWalkThatRunsOutOfWorkStopsAtItsBudget) {
+  reader_test::RawArchive raw;
+  std::uint64_t level = reader_test::Object(raw, 0, {});
+  for (int i = 0; i < 60; ++i) level = reader_test::Object(raw, 0, {{"l", "", level}, {"r", "", level}});
+  const std::uint64_t top = reader_test::Object(raw, 0, {{"root", "", level}});
+  EXPECT_FALSE(ReadWholeArchive(raw.Finish(top)));
 }
 
 TEST(ReaderHostile, WellFormedArchivesReadCompletely) {

@@ -38,9 +38,9 @@ std::string GroomDocument(const char* point, const char* strand, const char* gro
 std::string WriteThenRead(const std::string& json) {
   rapidjson::Document input;
   if (!fileio::ParseJsonObject(json.c_str(), input)) return "unparsed input";
-  groom::ValidateGroomDocument(input);
+  const groom::StrandGeometry strands = groom::ValidateGroomDocument(input);
   std::ostringstream archive(std::ios::binary);
-  abc_export::WriteGroomArchive(input, archive);
+  abc_export::WriteGroomArchive(input, strands, archive);
   const std::string bytes = archive.str();
   const rapidjson::Document output = ImportAlembicGroomFromBytes(AsBytes(bytes));
   return CompactText(output["point_attributes"]) + CompactText(output["strand_attributes"]) +

@@ -17,6 +17,12 @@ bool HoldsVersionNumber(const std::string& text) {
   return std::regex_search(text, version);
 }
 
+// A literal joined to the build's version macro is a version text, not a message.
+bool JoinsVersion(const std::vector<Token>& tokens, std::size_t i) {
+  const auto is_version = [&](std::size_t j) { return tokens[j].Is(TokenKind::Identifier, "MIRAVEL_VERSION"); };
+  return (i > 0 && is_version(i - 1)) || (i + 1 < tokens.size() && is_version(i + 1));
+}
+
 bool IsOperationName(const std::string& text) {
   static const std::regex word("[a-z_]+");
   return std::regex_match(text, word);
@@ -68,7 +74,9 @@ std::set<std::string> FixedMessages(const std::vector<Token>& tokens) {
     }
     if (tokens[i].kind != TokenKind::Literal) continue;
     const std::string text = CollapseWhiteSpace(tokens[i].text);
-    if (text.find(' ') != std::string::npos && !HoldsVersionNumber(text)) messages.insert(text);
+    if (text.find(' ') != std::string::npos && !HoldsVersionNumber(text) && !JoinsVersion(tokens, i)) {
+      messages.insert(text);
+    }
   }
   return messages;
 }
