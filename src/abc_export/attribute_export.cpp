@@ -75,11 +75,11 @@ TypedAttributeWriter WriterFor(groom::AttributeKind kind) {
 }  // namespace
 
 void WriteAttributeCollection(abc::CompoundWriter compound, const JsonValue& collection, abc::GeometryScope scope,
-                              NameRegistry& registry, ShadowList& shadows) {
+                              NameRegistry& registry, groom::IndexedObject& shadows, groom::JsonAllocator& allocator) {
   for (const auto& attribute : collection.GetObject()) {
     const std::string_view name = groom::JsonString(attribute.name);
     if (Contains(registry, name)) {
-      shadows.Set(name, attribute.value);
+      shadows.Set(name, JsonValue(attribute.value, allocator), allocator);
       continue;
     }
     Register(registry, name);

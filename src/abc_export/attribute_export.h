@@ -5,13 +5,14 @@
 #include "abc/archive_writer.h"
 #include "abc/typed_traits.h"
 #include "abc_export/name_registry.h"
-#include "abc_export/shadow_list.h"
+#include "groom/indexed_object.h"
 #include "groom/json_types.h"
 
 namespace abc_export {
 
 // Visits the collection's attributes in member order. An attribute whose name `registry`
-// already holds is not written: its values go into `shadows` under its name. Every other
+// already holds is not written: a copy of its values, made with `allocator`, goes into
+// `shadows` under its name. Every other
 // attribute is registered, its kind is chosen from its name and first element, all its
 // elements are converted into one contiguous array, and that array is written as one
 // geometry parameter of `scope` into `compound`.
@@ -19,6 +20,7 @@ namespace abc_export {
 // arrays of the domain's length). Throws the kind and numeric rule messages on the first
 // element that does not fit.
 void WriteAttributeCollection(abc::CompoundWriter compound, const groom::JsonValue& collection,
-                              abc::GeometryScope scope, NameRegistry& registry, ShadowList& shadows);
+                              abc::GeometryScope scope, NameRegistry& registry, groom::IndexedObject& shadows,
+                              groom::JsonAllocator& allocator);
 
 }  // namespace abc_export

@@ -7,7 +7,7 @@
 #include "abc_export/attribute_export.h"
 #include "abc_export/embedded_metadata.h"
 #include "abc_export/name_registry.h"
-#include "abc_export/shadow_list.h"
+#include "groom/indexed_object.h"
 #include "fileio/staged_output.h"
 #include "groom/set_member.h"
 #include "groom/validation.h"
@@ -65,9 +65,9 @@ void WriteCurveAttributes(const JsonValue& root, abc::CompoundWriter arb_geom_pa
   for (const CurveCollection& collection : kCurveCollections) {
     const JsonValue* attributes = groom::FindMember(root, collection.name);
     if (attributes == nullptr) continue;
-    ShadowList shadows(allocator);
-    WriteAttributeCollection(arb_geom_params, *attributes, collection.scope, registry, shadows);
-    if (!shadows.Empty()) groom::SetMember(shadow_record, collection.name, shadows.Release(), allocator);
+    groom::IndexedObject shadows;
+    WriteAttributeCollection(arb_geom_params, *attributes, collection.scope, registry, shadows, allocator);
+    if (shadows.MemberCount() > 0) groom::SetMember(shadow_record, collection.name, shadows.Take(), allocator);
   }
   if (shadow_record.MemberCount() > 0) {
     groom::SetMember(metadata, kShadowedAttributesMember, std::move(shadow_record), allocator);
@@ -96,8 +96,9 @@ void WriteUserProperties(const JsonValue& root, abc::CompoundWriter user_propert
   JsonAllocator& allocator = metadata.GetAllocator();
   NameRegistry registry;
   if (const JsonValue* attributes = groom::FindMember(root, groom::kGroomAttributes)) {
-    ShadowList repeats(allocator);  // dropped: a repeat within the groom collection leaves no trace
-    WriteAttributeCollection(user_properties, *attributes, ScopeOfDomain(AttributeDomain::Groom), registry, repeats);
+    groom::IndexedObject repeats;  // dropped: a repeat within the groom collection leaves no trace
+    WriteAttributeCollection(user_properties, *attributes, ScopeOfDomain(AttributeDomain::Groom), registry, repeats,
+                             allocator);
   }
   JsonValue generated = WriteGeneratedProperties(user_properties, registry, allocator);
   if (!generated.Empty()) {

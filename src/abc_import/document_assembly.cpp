@@ -1,6 +1,7 @@
 #include "abc_import/document_assembly.h"
 
 #include "abc_import/member_removal.h"
+#include "abc_import/metadata_reconciliation.h"
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
 
@@ -21,7 +22,7 @@ void ReplaceMember(groom::JsonDocument& document, std::string_view name, JsonVal
 }  // namespace
 
 void AssembleGroomDocument(groom::JsonDocument& document, JsonValue&& positions, JsonValue&& counts,
-                           NodeAttributeSet&& merged) {
+                           NodeAttributeSet&& merged, std::size_t curve_node_count) {
   auto& allocator = document.GetAllocator();
   const std::uint64_t strand_count = counts.Size();
   const std::uint64_t point_count = positions.Size();
@@ -35,9 +36,16 @@ void AssembleGroomDocument(groom::JsonDocument& document, JsonValue&& positions,
   ReplaceMember(document, groom::kPointCount, JsonValue(point_count));
   ReplaceMember(document, groom::kPositions, std::move(positions));
   ReplaceMember(document, groom::kCounts, std::move(counts));
-  ReplaceMember(document, groom::kPointAttributes, merged.point.Take());
-  ReplaceMember(document, groom::kStrandAttributes, merged.strand.Take());
-  ReplaceMember(document, groom::kGroomAttributes, merged.groom.Take());
+  // The collections take their places in the root now, as empty objects, and are filled once
+  // the embedded metadata's records have been applied to them through their name indexes.
+  for (const groom::AttributeCollection& collection : groom::kAttributeCollections) {
+    ReplaceMember(document, collection.name, JsonValue(rapidjson::kObjectType));
+  }
+  RemoveGeneratedGroomAttributes(document, merged.groom);
+  RestoreShadowedAttributes(document, merged, curve_node_count);
+  for (const groom::AttributeCollection& collection : groom::kAttributeCollections) {
+    *groom::FindMember(document, collection.name) = DomainObject(merged, collection.domain).Take();
+  }
 }
 
 }  // namespace abc_import

@@ -5,7 +5,6 @@
 #include "abc_import/curve_walk.h"
 #include "abc_import/document_assembly.h"
 #include "abc_import/embedded_metadata.h"
-#include "abc_import/metadata_reconciliation.h"
 #include "abc_import/node_attributes.h"
 #include "abc_import/node_merge.h"
 #include "fileio/input_admission.h"
@@ -45,9 +44,7 @@ rapidjson::Document ImportAlembicGroomFromBytes(std::span<const std::byte> bytes
     first_node = false;
   }
 
-  AssembleGroomDocument(document, std::move(positions), std::move(counts), std::move(merged.objects));
-  RemoveGeneratedGroomAttributes(document);
-  RestoreShadowedAttributes(document, nodes.size());
+  AssembleGroomDocument(document, std::move(positions), std::move(counts), std::move(merged.objects), nodes.size());
   return document;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The point, strand and groom attributes of one curve node, before merging.
 
-#include "abc_import/attribute_object.h"
+#include "groom/indexed_object.h"
 #include "groom/vocabulary.h"
 
 #include <cstddef>
 
 namespace abc_import {
+
+using groom::IndexedObject;
 
 // The element counts of one node's own positions and vertex counts.
 struct NodeCounts {
@@ -15,12 +17,12 @@ struct NodeCounts {
 };
 
 struct NodeAttributeSet {
-  AttributeObject point;
-  AttributeObject strand;
-  AttributeObject groom;
+  IndexedObject point;
+  IndexedObject strand;
+  IndexedObject groom;
 };
 
-inline AttributeObject& DomainObject(NodeAttributeSet& set, groom::AttributeDomain domain) {
+inline IndexedObject& DomainObject(NodeAttributeSet& set, groom::AttributeDomain domain) {
   switch (domain) {
     case groom::AttributeDomain::Point: return set.point;
     case groom::AttributeDomain::Strand: return set.strand;

@@ -52,7 +52,7 @@ void ImportNodeAttributes(const abc::CompoundReader& compound, NodeAttributeSet&
 void ImportWidthAttribute(const abc::CurvesReader& curves, NodeAttributeSet& attributes,
                           groom::JsonAllocator& allocator) {
   if (!curves.HasWidths()) return;
-  for (const AttributeObject* domain : {&attributes.point, &attributes.strand, &attributes.groom}) {
+  for (const IndexedObject* domain : {&attributes.point, &attributes.strand, &attributes.groom}) {
     if (domain->Find(groom::kWidthName) != nullptr) return;  // the explicit attribute wins
   }
   const abc::GeomParamSample sample = curves.ReadWidths();

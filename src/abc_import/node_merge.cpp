@@ -17,7 +17,7 @@ void AppendElements(JsonValue& target, JsonValue& source, groom::JsonAllocator& 
   for (JsonValue& element : source.GetArray()) target.PushBack(element, allocator);
 }
 
-void ConcatenateDomain(AttributeObject& merged, AttributeObject& node, groom::JsonAllocator& allocator) {
+void ConcatenateDomain(IndexedObject& merged, IndexedObject& node, groom::JsonAllocator& allocator) {
   if (merged.MemberCount() != node.MemberCount()) {
     throw std::runtime_error("Curve nodes have inconsistent attributes; export a consistent groom schema");
   }

@@ -3,7 +3,6 @@
 
 #include "abc_import/document_assembly.h"
 #include "abc_import/embedded_metadata.h"
-#include "abc_import/metadata_reconciliation.h"
 
 #include "json_test_util.h"
 
@@ -34,16 +33,14 @@ std::string RunTail(const TailCase& tail) {
   groom::JsonDocument document(rapidjson::kObjectType);
   auto& allocator = document.GetAllocator();
   NodeAttributeSet merged;
-  merged.point = AttributeObject(ParseValue(tail.point, allocator));
-  merged.strand = AttributeObject(ParseValue(tail.strand, allocator));
-  merged.groom = AttributeObject(ParseValue(tail.groom, allocator));
+  merged.point = IndexedObject(ParseValue(tail.point, allocator));
+  merged.strand = IndexedObject(ParseValue(tail.strand, allocator));
+  merged.groom = IndexedObject(ParseValue(tail.groom, allocator));
   groom::JsonValue positions = ParseValue("[[0.0,0.0,0.0],[1.0,0.0,0.0]]", allocator);
   groom::JsonValue counts = ParseValue("[2]", allocator);
   // The metadata is parsed after the geometry exists, as in the import; both must survive.
   if (tail.metadata != nullptr) ParseEmbeddedMetadata(tail.metadata, document);
-  AssembleGroomDocument(document, std::move(positions), std::move(counts), std::move(merged));
-  RemoveGeneratedGroomAttributes(document);
-  RestoreShadowedAttributes(document, tail.curve_nodes);
+  AssembleGroomDocument(document, std::move(positions), std::move(counts), std::move(merged), tail.curve_nodes);
   return CompactText(document);
 }
 

@@ -24,9 +24,9 @@ struct NodeText {
 
 NodeAttributeSet MakeNode(const NodeText& text, groom::JsonAllocator& allocator) {
   NodeAttributeSet node;
-  node.point = AttributeObject(ParseValue(text.point, allocator));
-  node.strand = AttributeObject(ParseValue(text.strand, allocator));
-  node.groom = AttributeObject(ParseValue(text.groom, allocator));
+  node.point = IndexedObject(ParseValue(text.point, allocator));
+  node.strand = IndexedObject(ParseValue(text.strand, allocator));
+  node.groom = IndexedObject(ParseValue(text.groom, allocator));
   return node;
 }
 

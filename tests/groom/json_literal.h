@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <string>
 #include <vector>
@@ -24,6 +26,14 @@ inline std::vector<std::string> MemberNames(const rapidjson::Value& object) {
     names.emplace_back(member.name.GetString(), member.name.GetStringLength());
   }
   return names;
+}
+
+// The value as compact JSON text, written with RapidJSON's default flags.
+inline std::string CompactText(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  EXPECT_TRUE(value.Accept(writer));
+  return {buffer.GetString(), buffer.GetSize()};
 }
 
 }  // namespace groom_test
