@@ -19,7 +19,7 @@ data=$root/tests/data
 # may still pass the end of the block input's first 256 KiB block.
 case $target in
   json_export) seeds=("$data/export" "$data/json-test-suite" "$data/regressions"); max_len=327680 ;;
-  *) seeds=("$data/export" "$data/import" "$data/hostile" "$data/alembic-examples" "$data/regressions"); max_len=65536 ;;
+  *) seeds=("$data/export" "$data/import" "$data/hostile" "$data/foreign" "$data/alembic-examples" "$data/regressions"); max_len=65536 ;;
 esac
 seed_dir=$dir/seeds/$target
 rm -rf "$seed_dir"; mkdir -p "$seed_dir"

@@ -72,12 +72,12 @@ CompoundReader::CompoundReader(detail::ArchiveState* state, std::size_t node,
                                std::shared_ptr<const detail::PathLink> path)
     : state_(state), node_(node), path_(std::move(path)) {}
 
-std::size_t CompoundReader::NumProperties() const {
-  return state_ ? state_->compounds[node_].properties.size() : 0;
-}
+std::size_t CompoundReader::NumProperties() const { return state_ ? state_->compounds[node_].by_name.size() : 0; }
 
 const PropertyEntry& CompoundReader::Entry(std::size_t i) const {
-  if (i >= NumProperties()) throw std::out_of_range("Alembic property index out of range");
+  if (!state_ || i >= state_->compounds[node_].properties.size()) {
+    throw std::out_of_range("Alembic property index out of range");
+  }
   return state_->compounds[node_].properties[i];
 }
 
@@ -85,12 +85,11 @@ const PropertyHeader& CompoundReader::Header(std::size_t i) const { return Entry
 
 std::optional<std::size_t> CompoundReader::IndexOf(std::string_view name) const {
   if (!state_) return std::nullopt;
-  detail::CompoundNode& node = state_->compounds[node_];
-  if (node.by_name.empty()) {
-    for (std::size_t i = 0; i < node.properties.size(); ++i) node.by_name.try_emplace(node.properties[i].header.name, i);
-  }
-  const auto found = node.by_name.find(name);
-  if (found == node.by_name.end()) return std::nullopt;
+  const detail::NameTable& names = state_->compounds[node_].by_name;
+  const auto found = names.find(name);
+  if (found == names.end()) return std::nullopt;
+  // A property lookup accepts the position just past the listing; an object lookup does not.
+  if (found->second > names.size()) ogawa::ThrowDamaged();
   return found->second;
 }
 
@@ -146,19 +145,20 @@ const MetaData& ObjectReader::Metadata() const {
   return node_ ? state_->objects[*node_].header.metadata.Map() : EmptyMetaData();
 }
 
-std::size_t ObjectReader::NumChildren() const { return node_ ? state_->objects[*node_].children.size() : 0; }
+std::size_t ObjectReader::NumChildren() const { return node_ ? state_->objects[*node_].children_by_name.size() : 0; }
 
 ObjectReader ObjectReader::Child(std::size_t i) const {
   if (!node_) throw std::out_of_range("Alembic child index out of range");
+  if (i >= NumChildren()) throw std::out_of_range("Alembic child index out of range");
   const detail::ObjectNode& node = state_->objects[*node_];
-  const detail::ChildObject& child = node.children.at(i);
+  const detail::ChildObject& child = node.children[i];
   state_->Charge(kVisitCost);
   const std::size_t stored = state_->ObjectNodeFor(child.group_ref, child.header);
   std::size_t target = stored;
   if (child.is_instance) {
     const auto resolved = state_->ResolveInstance(stored);
     if (!resolved) return ObjectReader(state_, child.header.name, std::nullopt, nullptr);
-    if (*resolved == stored) ogawa::ThrowDamaged();
+    // An instance whose path names itself stands for itself.
     target = *resolved;
   }
   const std::uint64_t offset = state_->objects[target].group_offset;

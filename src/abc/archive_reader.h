@@ -85,16 +85,23 @@ class CompoundReader {
   CompoundReader() = default;
   CompoundReader(detail::ArchiveState* state, std::size_t node, std::shared_ptr<const detail::PathLink> path);
 
-  // The calls that take a property index i throw std::out_of_range when i >= NumProperties().
+  // Listing and lookup follow the rule other readers apply to repeated names: the listing
+  // has one entry per distinct name, entry i being the i-th stored header (so with stored
+  // names a, b, a it shows the first a, then b); a lookup by name finds the last stored header
+  // of that name, and throws the damaged archive error when its stored position is greater
+  // than the number of distinct names. A property index is a stored position: the calls that
+  // take one throw std::out_of_range when i is not, and an index found by name may lie past
+  // NumProperties().
 
   bool Valid() const { return state_ != nullptr; }
+  // The number of distinct names.
   std::size_t NumProperties() const;
   const PropertyHeader& Header(std::size_t i) const;
-  // The first property named `name`, or nullptr.
+  // The property named `name` by the lookup rule, or nullptr.
   const PropertyHeader* Find(std::string_view name) const;
   std::optional<std::size_t> IndexOf(std::string_view name) const;
 
-  // The sub-compound `name`; invalid when absent or not a compound.
+  // The sub-compound `name` (the lookup rule); invalid when absent or not a compound.
   CompoundReader Compound(std::string_view name) const;
   // Throws kPropertyTypeMismatch + name when property i is not a compound, and the damaged
   // archive error when the compound would close a cycle.
@@ -136,8 +143,12 @@ class ObjectReader {
   // The header's metadata (an instance reports its target's); the top object's is the
   // archive metadata.
   const MetaData& Metadata() const;
+  // The number of distinct child names: child i is the i-th stored child, and a child whose
+  // name an earlier child has is not listed. A lookup by name (an instance's path) finds the
+  // last child of that name and fails as damaged unless its position is below this count.
   std::size_t NumChildren() const;
-  // Instances are resolved to their target; an unresolvable instance gives an invalid object.
+  // Instances are resolved to their target (an instance naming itself stands for itself); an
+  // unresolvable instance gives an invalid object.
   // Throws std::out_of_range when i >= NumChildren(), and the damaged archive error for a
   // child that would close a cycle or a group the file does not hold intact.
   ObjectReader Child(std::size_t i) const;

@@ -85,7 +85,9 @@ std::size_t ArchiveState::ObjectNodeFor(std::uint64_t group_ref, const ObjectHea
       node.children.push_back({std::move(headers[i]), group.ChildRef(i + 1), is_instance});
     }
   }
-  objects.push_back(std::move(node));
+  ObjectNode& stored = objects.emplace_back(std::move(node));
+  IndexNames(stored.children, [](const ChildObject& child) -> const std::string& { return child.header.name; },
+             stored.children_by_name);
   object_by_offset.emplace(group_ref, objects.size() - 1);
   return objects.size() - 1;
 }
@@ -111,7 +113,9 @@ std::size_t ArchiveState::CompoundNodeFor(std::uint64_t group_ref) {
       node.properties.push_back({std::move(headers[i]), group.ChildRef(i)});
     }
   }
-  compounds.push_back(std::move(node));
+  CompoundNode& stored = compounds.emplace_back(std::move(node));
+  IndexNames(stored.properties, [](const PropertyEntry& entry) -> const std::string& { return entry.header.name; },
+             stored.by_name);
   compound_by_offset.emplace(group_ref, compounds.size() - 1);
   return compounds.size() - 1;
 }
@@ -121,12 +125,10 @@ std::size_t ArchiveState::TopNode() {
 }
 
 std::optional<std::size_t> ArchiveState::FindChild(std::size_t parent, std::string_view name) {
-  ObjectNode& node = objects[parent];
-  if (node.children_by_name.empty()) {
-    for (std::size_t i = 0; i < node.children.size(); ++i) node.children_by_name.try_emplace(node.children[i].header.name, i);
-  }
-  const auto found = node.children_by_name.find(name);
-  if (found == node.children_by_name.end()) return std::nullopt;
+  const NameTable& names = objects[parent].children_by_name;
+  const auto found = names.find(name);
+  if (found == names.end()) return std::nullopt;
+  if (found->second >= names.size()) ThrowDamaged();
   return found->second;
 }
 

@@ -30,6 +30,17 @@ struct PathLink {
   std::shared_ptr<const PathLink> parent;
 };
 
+// Names of stored headers. Readers of other tools list a group's entries by distinct name (the
+// listing counts distinct names, entry i is the i-th stored header) and find a name at its last
+// stored position; this table serves both.
+using NameTable = std::unordered_map<std::string_view, std::size_t>;
+
+// Fills `table` with the last position of each name of `entries`, whose names must outlive it.
+template <typename Entries, typename NameOf>
+void IndexNames(const Entries& entries, NameOf name_of, NameTable& table) {
+  for (std::size_t i = 0; i < entries.size(); ++i) table.insert_or_assign(std::string_view(name_of(entries[i])), i);
+}
+
 struct ChildObject {
   ObjectHeader header;
   std::uint64_t group_ref = 0;
@@ -41,8 +52,8 @@ struct ObjectNode {
   std::uint64_t group_offset = 0;
   std::uint64_t properties_ref = 0;
   std::vector<ChildObject> children;
-  // Built on the first lookup by name; the first of equal names wins.
-  std::unordered_map<std::string_view, std::size_t> children_by_name;
+  // The last stored position of each child name; as many entries as the listing shows.
+  NameTable children_by_name;
 };
 
 struct PropertyEntry {
@@ -53,7 +64,7 @@ struct PropertyEntry {
 struct CompoundNode {
   std::uint64_t group_offset = 0;
   std::vector<PropertyEntry> properties;
-  std::unordered_map<std::string_view, std::size_t> by_name;  // first of equal names wins
+  NameTable by_name;  // the last stored position of each property name
 };
 
 struct ArchiveState {
@@ -68,7 +79,8 @@ struct ArchiveState {
   std::size_t CompoundNodeFor(std::uint64_t group_ref);
   std::size_t TopNode();
 
-  // Precondition: `parent` is an object node. Index of its first child named `name`.
+  // Precondition: `parent` is an object node. Stored position of its last child named `name`;
+  // throws the damaged archive error when that position is not below the listing's count.
   std::optional<std::size_t> FindChild(std::size_t parent, std::string_view name);
   // Precondition: `instance` is the node of an object marked as an instance. Its target's
   // node, or nothing when the instance cannot be resolved.

@@ -2,6 +2,7 @@
 
 #include "abc/archive_reader_state.h"
 #include "abc/reader_errors.h"
+#include "abc/typed_property_reader.h"
 
 #include <cstring>
 #include <string_view>
@@ -10,36 +11,19 @@ namespace abc {
 
 namespace {
 
-struct ArrayRule {
+struct OptionalArray {
   std::string_view name;
-  Pod pod;
-  std::uint8_t extent;  // 0: any
+  PropertyShape shape;
 };
 
 // Optional array children of ".geom" that must have these types when present.
-constexpr ArrayRule kOptionalArrays[] = {
-    {"w", Pod::Float32, 0},       {"uv", Pod::Float32, 2},       {"N", Pod::Float32, 3},
-    {".velocities", Pod::Float32, 3}, {".orders", Pod::Uint8, 0}, {".knots", Pod::Float32, 0},
+constexpr OptionalArray kOptionalArrays[] = {
+    {"w", {PropertyType::Array, Pod::Float32, 0}},           {"uv", {PropertyType::Array, Pod::Float32, 2}},
+    {"N", {PropertyType::Array, Pod::Float32, 3}},           {".velocities", {PropertyType::Array, Pod::Float32, 3}},
+    {".orders", {PropertyType::Array, Pod::Uint8, 0}},      {".knots", {PropertyType::Array, Pod::Float32, 0}},
 };
 
-bool Fits(const PropertyHeader& header, PropertyType type, Pod pod, std::uint8_t extent) {
-  return header.type == type && header.data_type.pod == pod && (extent == 0 || header.data_type.extent == extent);
-}
-
-// Index of `name` when present; throws when present with another type.
-std::optional<std::size_t> FindTyped(const CompoundReader& geom, std::string_view name, PropertyType type, Pod pod,
-                                     std::uint8_t extent) {
-  const auto index = geom.IndexOf(name);
-  if (index && !Fits(geom.Header(*index), type, pod, extent)) ThrowNamed(kPropertyTypeMismatch, name);
-  return index;
-}
-
-std::size_t RequireTyped(const CompoundReader& geom, std::string_view name, PropertyType type, Pod pod,
-                         std::uint8_t extent) {
-  const auto index = FindTyped(geom, name, type, pod, extent);
-  if (!index) ThrowNamed(kMissingProperty, name);
-  return *index;
-}
+constexpr PropertyShape kBoundsShape{PropertyType::Scalar, Pod::Float64, 6};
 
 // A Float32 geometry parameter: a float32 array, or a compound with float32 ".vals" and
 // uint32 ".indices".
@@ -51,13 +35,8 @@ void CheckCurvesWidths(const CompoundReader& geom, std::size_t index) {
   }
   if (header.type != PropertyType::Compound) ThrowNamed(kPropertyTypeMismatch, kCurvesWidths);
   const CompoundReader indexed = geom.Compound(index);
-  const auto values = indexed.IndexOf(kIndexedValues);
-  const auto indices = indexed.IndexOf(kIndexedIndices);
-  if (!values || !indices) ThrowNamed(kMissingProperty, kCurvesWidths);
-  if (!Fits(indexed.Header(*values), PropertyType::Array, Pod::Float32, 0) ||
-      !Fits(indexed.Header(*indices), PropertyType::Array, Pod::Uint32, 1)) {
-    ThrowNamed(kPropertyTypeMismatch, kCurvesWidths);
-  }
+  RequireTypedProperty(indexed, kIndexedValues, ArrayShape(kFloat32Traits), kCurvesWidths);
+  RequireTypedProperty(indexed, kIndexedIndices, ArrayShape(kUint32Traits), kCurvesWidths);
 }
 
 bool HasSamples(const CompoundReader& geom, const std::optional<std::size_t>& index) {
@@ -72,14 +51,14 @@ bool IsConstant(const CompoundReader& geom, const std::optional<std::size_t>& in
 
 CurvesReader::CurvesReader(const ObjectReader& object) : geom_(object.Properties().Compound(kCurvesGeom)) {
   if (!geom_.Valid()) ThrowNamed(kMissingProperty, kCurvesGeom);
-  RequireTyped(geom_, kSelfBounds, PropertyType::Scalar, Pod::Float64, 6);
-  FindTyped(geom_, ".childBnds", PropertyType::Scalar, Pod::Float64, 6);
-  positions_ = FindTyped(geom_, kCurvesPositions, PropertyType::Array, Pod::Float32, 3);
-  vertex_counts_ = FindTyped(geom_, kCurvesVertexCounts, PropertyType::Array, Pod::Int32, 0);
-  basis_and_type_ = RequireTyped(geom_, kCurvesBasisAndType, PropertyType::Scalar, Pod::Uint8, 4);
-  for (const ArrayRule& rule : kOptionalArrays) {
-    const auto index = FindTyped(geom_, rule.name, PropertyType::Array, rule.pod, rule.extent);
-    if (rule.name == "w") weights_ = index;
+  self_bounds_ = RequireTypedProperty(geom_, kSelfBounds, kBoundsShape);
+  FindTypedProperty(geom_, ".childBnds", kBoundsShape);
+  positions_ = FindTypedProperty(geom_, kCurvesPositions, {PropertyType::Array, Pod::Float32, 3});
+  vertex_counts_ = FindTypedProperty(geom_, kCurvesVertexCounts, ArrayShape(kInt32Traits));
+  basis_and_type_ = RequireTypedProperty(geom_, kCurvesBasisAndType, {PropertyType::Scalar, Pod::Uint8, 4});
+  for (const OptionalArray& array : kOptionalArrays) {
+    const auto index = FindTypedProperty(geom_, array.name, array.shape);
+    if (array.name == "w") weights_ = index;
   }
   if (const auto widths = geom_.IndexOf(kCurvesWidths)) {
     CheckCurvesWidths(geom_, *widths);
@@ -120,6 +99,8 @@ CurvesSampleData CurvesReader::ReadSample() const {
 }
 
 CurveKind CurvesReader::ReadKind() const {
+  // Sample 0 of the curves holds its bounds, which must therefore be stored.
+  (void)geom_.ReadScalar(self_bounds_, 0);
   // The constructor checked the type: four bytes, type, wrap, basis, basis.
   const ScalarSample sample = geom_.ReadScalar(basis_and_type_, 0);
   return {static_cast<CurveType>(sample.bytes[0]), static_cast<CurvePeriodicity>(sample.bytes[1]),

@@ -25,7 +25,8 @@ struct CurvesSampleData {
 
 class CurvesReader {
  public:
-  // Opens ".geom" (missing for an invalid object) and checks its properties: ".selfBnds"
+  // Opens ".geom" (missing for an invalid object) and checks its properties, each found by
+  // the lookup rule and opened as FindTypedProperty opens it: ".selfBnds"
   // (float64×6 scalar) and "curveBasisAndType" (uint8×4 scalar) are required; "P" (float32×3
   // array) and "nVertices" (int32 array) are checked when present; optional "w", "uv", "N",
   // "width", ".velocities", ".orders", ".knots" must have their types when present. Throws
@@ -37,8 +38,9 @@ class CurvesReader {
   bool HasPositionsAndCounts() const;
   // Element count of sample 0 of "P" (0 without positions), without reading the values.
   std::size_t NumPositions() const;
-  // Sample 0 of "curveBasisAndType" alone, so that the kind can be tested before any point is
-  // read. Throws kPropertyWithoutSamples + name when it has no sample.
+  // Sample 0 of "curveBasisAndType", so that the kind can be tested before any point is read.
+  // Sample 0 of the curves includes their bounds: throws kPropertyWithoutSamples + name when
+  // ".selfBnds" or "curveBasisAndType" has no sample.
   CurveKind ReadKind() const;
   // Sample 0. Positions and counts are empty when HasPositionsAndCounts() is false.
   CurvesSampleData ReadSample() const;
@@ -55,6 +57,7 @@ class CurvesReader {
   CompoundReader geom_;
   std::optional<std::size_t> positions_;
   std::optional<std::size_t> vertex_counts_;
+  std::size_t self_bounds_ = 0;
   std::size_t basis_and_type_ = 0;
   std::optional<std::size_t> weights_;
   bool has_widths_ = false;

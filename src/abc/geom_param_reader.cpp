@@ -2,6 +2,7 @@
 
 #include "abc/archive_reader_state.h"
 #include "abc/reader_errors.h"
+#include "abc/typed_property_reader.h"
 
 #include <climits>
 #include <cstring>
@@ -9,13 +10,6 @@
 
 namespace abc {
 
-namespace {
-
-// Bytes charged per expanded string beyond its characters.
-constexpr std::uint64_t kStringOverhead = sizeof(std::string);
-
-// The leading decimal integer of `text` as C's atoi reads it, saturated instead of
-// overflowing.
 long long LeadingInteger(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
@@ -28,12 +22,10 @@ long long LeadingInteger(std::string_view text) {
   return negative ? -value : value;
 }
 
-// The rule under which a value array is read: same POD, and the same extent unless the
-// traits have no interpretation.
-bool ValueArrayReadable(const PropertyHeader& header, const TypedTraits& traits) {
-  return header.type == PropertyType::Array && header.data_type.pod == traits.data_type.pod &&
-         (header.data_type.extent == traits.data_type.extent || traits.interpretation.empty());
-}
+namespace {
+
+// Bytes charged per expanded string beyond its characters.
+constexpr std::uint64_t kStringOverhead = sizeof(std::string);
 
 std::string Inner(std::string_view name, std::string_view child) {
   std::string path(name);
@@ -42,26 +34,20 @@ std::string Inner(std::string_view name, std::string_view child) {
   return path;
 }
 
-// Index `index` of `parent` read as a value array under `traits`.
-ArraySample ReadValueArray(const CompoundReader& parent, std::size_t index, const TypedTraits& traits,
+// Sample 0 of the value array `name` of `parent`, opened under `traits`.
+ArraySample ReadValueArray(const CompoundReader& parent, std::string_view name, const TypedTraits& traits,
                            std::string_view label) {
-  const PropertyHeader& header = parent.Header(index);
-  if (!ValueArrayReadable(header, traits)) ThrowNamed(kPropertyTypeMismatch, label);
-  if (header.num_samples == 0) ThrowNamed(kPropertyWithoutSamples, label);
-  return parent.ReadArray(index, 0);
+  auto sample = ReadFirstArray(parent, name, ArrayShape(traits), label);
+  if (!sample) ThrowNamed(kMissingProperty, label);
+  return std::move(*sample);
 }
 
+// The indices as uint32 values: the first element count of the stored components, whatever
+// the stored extent.
 std::vector<std::uint32_t> ReadIndices(const CompoundReader& compound, std::string_view name) {
-  const auto index = compound.IndexOf(kIndexedIndices);
-  if (!index) ThrowNamed(kMissingProperty, Inner(name, kIndexedIndices));
-  const PropertyHeader& header = compound.Header(*index);
-  if (header.type != PropertyType::Array || header.data_type != DataType{Pod::Uint32, 1}) {
-    ThrowNamed(kPropertyTypeMismatch, Inner(name, kIndexedIndices));
-  }
-  if (header.num_samples == 0) ThrowNamed(kPropertyWithoutSamples, Inner(name, kIndexedIndices));
-  const ArraySample sample = compound.ReadArray(*index, 0);
+  const ArraySample sample = ReadValueArray(compound, kIndexedIndices, kUint32Traits, Inner(name, kIndexedIndices));
   std::vector<std::uint32_t> indices(sample.num_elements);
-  if (!sample.bytes.empty()) std::memcpy(indices.data(), sample.bytes.data(), sample.bytes.size());
+  if (!indices.empty()) std::memcpy(indices.data(), sample.bytes.data(), indices.size() * sizeof(std::uint32_t));
   return indices;
 }
 
@@ -114,7 +100,7 @@ bool GeomParamMatches(const PropertyHeader& header, const TypedTraits& traits) {
               LeadingInteger(header.metadata.Get("podExtent")) == traits.data_type.extent) &&
              same_interpretation;
     case PropertyType::Array:
-      return ValueArrayReadable(header, traits) && same_interpretation;
+      return Opens(header, ArrayShape(traits)) && same_interpretation;
     case PropertyType::Scalar:
       break;
   }
@@ -123,29 +109,27 @@ bool GeomParamMatches(const PropertyHeader& header, const TypedTraits& traits) {
 
 GeomParamSample ReadExpandedGeomParam(const CompoundReader& parent, std::string_view name,
                                       const TypedTraits& traits) {
-  const auto index = parent.IndexOf(name);
-  if (!index) ThrowNamed(kMissingProperty, name);
-  const PropertyHeader& header = parent.Header(*index);
-  if (header.type == PropertyType::Scalar || traits.data_type.pod == Pod::Wstring) {
+  const PropertyHeader* header = parent.Find(name);
+  if (header == nullptr) ThrowNamed(kMissingProperty, name);
+  if (header->type == PropertyType::Scalar || traits.data_type.pod == Pod::Wstring) {
     ThrowNamed(kPropertyTypeMismatch, name);
   }
 
   GeomParamSample out;
   ArraySample stored;
   std::vector<std::uint32_t> indices;
-  const PropertyHeader* values_header = &header;
-  if (header.type == PropertyType::Compound) {
-    const CompoundReader compound = parent.Compound(*index);
-    const auto values_index = compound.IndexOf(kIndexedValues);
-    if (!values_index) ThrowNamed(kMissingProperty, Inner(name, kIndexedValues));
-    values_header = &compound.Header(*values_index);
+  if (header->type == PropertyType::Compound) {
+    const CompoundReader compound = parent.Compound(name);
+    const std::string values_label = Inner(name, kIndexedValues);
+    if (!compound.Find(kIndexedValues)) ThrowNamed(kMissingProperty, values_label);
     indices = ReadIndices(compound, name);
-    stored = ReadValueArray(compound, *values_index, traits, Inner(name, kIndexedValues));
+    stored = ReadValueArray(compound, kIndexedValues, traits, values_label);
+    out.scope = ParseGeometryScope(compound.Find(kIndexedValues)->metadata.Get("geoScope"));
   } else {
-    stored = ReadValueArray(parent, *index, traits, name);
+    stored = ReadValueArray(parent, name, traits, name);
+    out.scope = ParseGeometryScope(header->metadata.Get("geoScope"));
   }
-  out.scope = ParseGeometryScope(values_header->metadata.Get("geoScope"));
-  out.stored = values_header->data_type;
+  out.stored = stored.data_type;
 
   // An indexed parameter without indices holds its values as they are.
   const std::vector<std::uint32_t>* used_indices = indices.empty() ? nullptr : &indices;

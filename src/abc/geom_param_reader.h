@@ -22,6 +22,10 @@ inline constexpr std::string_view kIndexedIndices = ".indices";
 // interpretation, same interpretation. Scalar: never.
 bool GeomParamMatches(const PropertyHeader& header, const TypedTraits& traits);
 
+// The leading decimal integer of `text` as C's atoi reads it, saturated instead of
+// overflowing (how a "podExtent" entry is read).
+long long LeadingInteger(std::string_view text);
+
 struct GeomParamSample {
   GeometryScope scope = GeometryScope::Constant;
   DataType stored;                 // the value array's data type as stored
@@ -31,8 +35,10 @@ struct GeomParamSample {
 };
 
 // Sample 0 of the parameter `name`, indices resolved (an invalid `parent` holds none). The
-// value array's POD must be the traits' and its extent the traits' (or any, for traits
-// without interpretation); the indices must be uint32 and in range. Throws kMissingProperty,
+// parameter, its ".vals" and its ".indices" are found by the lookup rule and opened as
+// FindTypedProperty opens them: the value array's POD must be the traits' and its extent the
+// traits' (or any, for traits without interpretation); the indices must be uint32 of any
+// extent (their first element count of values is read) and in range. Throws kMissingProperty,
 // kPropertyTypeMismatch or kPropertyWithoutSamples followed by the name, or the damaged
 // archive error for an index out of range.
 GeomParamSample ReadExpandedGeomParam(const CompoundReader& parent, std::string_view name,

@@ -5,6 +5,7 @@
 
 #include "abc/archive_reader_state.h"
 #include "abc/reader_errors.h"
+#include "abc/typed_property_reader.h"
 
 #include <unordered_set>
 
@@ -40,13 +41,8 @@ struct Frame {
 std::optional<std::string> ReadInstanceSource(ArchiveState& state, std::size_t object) {
   constexpr std::string_view kSource = ".instanceSource";
   const CompoundReader properties(&state, state.CompoundNodeFor(state.objects[object].properties_ref), nullptr);
-  const auto index = properties.IndexOf(kSource);
-  if (!index) return std::nullopt;
-  const PropertyHeader& header = properties.Header(*index);
-  if (header.type != PropertyType::Scalar || header.data_type != DataType{Pod::String, 1}) {
-    ThrowNamed(kPropertyTypeMismatch, kSource);
-  }
-  if (header.num_samples == 0) return std::nullopt;
+  const auto index = FindTypedProperty(properties, kSource, ScalarShape(kStringTraits));
+  if (!index || properties.Header(*index).num_samples == 0) return std::nullopt;
   return std::move(properties.ReadScalar(*index, 0).strings.front());
 }
 

@@ -89,6 +89,31 @@ std::vector<std::uint64_t> ReadDims(std::span<const std::byte> dims, std::size_t
   return result;
 }
 
+// The `extent` strings of a string scalar: the leading terminated strings of `payload`, empty
+// where the payload holds fewer; strings beyond the extent and an unterminated tail are not
+// part of the value.
+void DecodeScalarStrings(std::span<const std::byte> payload, Pod pod, std::size_t extent, ScalarSample& sample) {
+  const std::size_t unit = PodSize(pod);
+  const std::size_t whole = payload.size() - payload.size() % unit;
+  std::size_t terminated = 0;
+  for (std::size_t at = whole; at > 0; at -= unit) {
+    const auto code = payload.subspan(at - unit, unit);
+    if (std::all_of(code.begin(), code.end(), [](std::byte b) { return b == std::byte{0}; })) {
+      terminated = at;
+      break;
+    }
+  }
+  const auto strings = payload.first(terminated);
+  const std::size_t count = CountStrings(strings, unit);
+  if (pod == Pod::String) {
+    sample.strings = SplitStrings(strings, count);
+    sample.strings.resize(extent);
+  } else {
+    sample.wide_strings = SplitWideStrings(strings, count);
+    sample.wide_strings.resize(extent);
+  }
+}
+
 }  // namespace
 
 std::uint64_t StoredSlot(const PropertyHeader& header, std::uint64_t sample_index) {
@@ -104,7 +129,7 @@ ScalarSample DecodeScalarSample(std::span<const std::byte> block, DataType type)
   const auto payload = block.subspan(kSampleDigestSize);
   ScalarSample sample;
   if (IsStringPod(type.pod)) {
-    DecodeStrings(payload, type.pod, type.extent, true, sample.strings, sample.wide_strings);
+    DecodeScalarStrings(payload, type.pod, type.extent, sample);
   } else {
     if (payload.size() != PodSize(type.pod) * type.extent) ThrowDamaged();
     sample.bytes = payload;
@@ -137,12 +162,14 @@ ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const 
   } else {
     const std::size_t element_size = PodSize(type.pod) * type.extent;
     if (payload.size() % element_size != 0) ThrowDamaged();
+    // The data decide the element count; stored dimensions that disagree with them are
+    // replaced by that count.
     const std::size_t derived_count = payload.size() / element_size;
-    if (!dims.empty() && stored_count != derived_count) ThrowDamaged();
+    if (!dims.empty() && stored_count != derived_count) sample.dims.clear();
     stored_count = derived_count;
     sample.bytes = payload;
   }
-  if (dims.empty()) sample.dims = {stored_count};
+  if (sample.dims.empty()) sample.dims = {stored_count};
   sample.num_elements = stored_count;
   return sample;
 }

@@ -15,7 +15,8 @@ namespace abc::detail {
 // last one are not stored).
 std::uint64_t StoredSlot(const PropertyHeader& header, std::uint64_t sample_index);
 
-// `block` is the payload of a scalar sample (digest and values).
+// `block` is the payload of a scalar sample (digest and values). A string scalar holds its
+// extent of strings: the leading terminated ones, empty where fewer are stored.
 ScalarSample DecodeScalarSample(std::span<const std::byte> block, DataType type);
 
 // `block` is the payload of an array sample, `dims` the payload of its dimensions child

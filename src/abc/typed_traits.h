@@ -18,6 +18,7 @@ inline constexpr TypedTraits kFloat32Traits{{Pod::Float32, 1}, ""};
 inline constexpr TypedTraits kFloat64Traits{{Pod::Float64, 1}, ""};
 inline constexpr TypedTraits kInt16Traits{{Pod::Int16, 1}, ""};
 inline constexpr TypedTraits kInt32Traits{{Pod::Int32, 1}, ""};
+inline constexpr TypedTraits kUint32Traits{{Pod::Uint32, 1}, ""};
 inline constexpr TypedTraits kBoolTraits{{Pod::Bool, 1}, ""};
 inline constexpr TypedTraits kStringTraits{{Pod::String, 1}, ""};
 inline constexpr TypedTraits kV2fTraits{{Pod::Float32, 2}, "vector"};

@@ -2,6 +2,7 @@
 
 #include "abc/reader_errors.h"
 #include "abc/sine_cosine.h"
+#include "abc/typed_property_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -78,14 +79,19 @@ Matrix OpMatrix(std::uint8_t type, const double* v) {
   return m;
 }
 
-// Operation types of sample 0 of ".ops"; none without ".ops" or its samples.
+// The stored position of `name` when present with a sample; throws when present with
+// another type.
+std::optional<std::size_t> FindSampled(const CompoundReader& xform, std::string_view name, const PropertyShape& shape) {
+  const auto index = FindTypedProperty(xform, name, shape);
+  if (!index || xform.Header(*index).num_samples == 0) return std::nullopt;
+  return index;
+}
+
+// Operation types of sample 0 of ".ops" (uint8 scalar of any extent); none without ".ops" or
+// its samples.
 std::vector<std::uint8_t> ReadOpTypes(const CompoundReader& xform) {
-  constexpr std::string_view kOps = ".ops";
-  const auto index = xform.IndexOf(kOps);
+  const auto index = FindSampled(xform, ".ops", {PropertyType::Scalar, Pod::Uint8, 0});
   if (!index) return {};
-  const PropertyHeader& header = xform.Header(*index);
-  if (header.type != PropertyType::Scalar || header.data_type.pod != Pod::Uint8) ThrowNamed(kPropertyTypeMismatch, kOps);
-  if (header.num_samples == 0) return {};
   const ScalarSample sample = xform.ReadScalar(*index, 0);
   std::vector<std::uint8_t> types;
   for (const std::byte code : sample.bytes) {
@@ -97,29 +103,20 @@ std::vector<std::uint8_t> ReadOpTypes(const CompoundReader& xform) {
 }
 
 bool ReadInherits(const CompoundReader& xform) {
-  constexpr std::string_view kInherits = ".inherits";
-  const auto index = xform.IndexOf(kInherits);
-  if (!index) return true;
-  const PropertyHeader& header = xform.Header(*index);
-  if (header.type != PropertyType::Scalar || header.data_type != DataType{Pod::Bool, 1}) {
-    ThrowNamed(kPropertyTypeMismatch, kInherits);
-  }
-  if (header.num_samples == 0) return true;
-  return xform.ReadScalar(*index, 0).bytes.front() != std::byte{0};
+  const auto index = FindSampled(xform, ".inherits", ScalarShape(kBoolTraits));
+  return !index || xform.ReadScalar(*index, 0).bytes.front() != std::byte{0};
 }
 
-// Channel values of sample 0 of ".vals" (scalar or array of float64); nothing without
-// ".vals" or its samples.
+// Channel values of sample 0 of ".vals" (float64 scalar or array of any extent); nothing
+// without ".vals" or its samples.
 std::optional<std::vector<double>> ReadChannelValues(const CompoundReader& xform) {
   constexpr std::string_view kVals = ".vals";
-  const auto index = xform.IndexOf(kVals);
+  const PropertyHeader* header = xform.Find(kVals);
+  if (header == nullptr) return std::nullopt;
+  const PropertyType type = header->type == PropertyType::Array ? PropertyType::Array : PropertyType::Scalar;
+  const auto index = FindSampled(xform, kVals, {type, Pod::Float64, 0});
   if (!index) return std::nullopt;
-  const PropertyHeader& header = xform.Header(*index);
-  if (header.type == PropertyType::Compound || header.data_type.pod != Pod::Float64) {
-    ThrowNamed(kPropertyTypeMismatch, kVals);
-  }
-  if (header.num_samples == 0) return std::nullopt;
-  const auto bytes = header.type == PropertyType::Scalar ? xform.ReadScalar(*index, 0).bytes : xform.ReadArray(*index, 0).bytes;
+  const auto bytes = type == PropertyType::Scalar ? xform.ReadScalar(*index, 0).bytes : xform.ReadArray(*index, 0).bytes;
   std::vector<double> values(bytes.size() / sizeof(double));
   if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * sizeof(double));
   return values;

@@ -1,11 +1,9 @@
 #include "abc_import/embedded_metadata.h"
 
-#include "abc/archive_reader.h"
-#include "abc/reader_errors.h"
+#include "abc/typed_property_reader.h"
 #include "groom_archive/layout.h"
 #include "fileio/json_text.h"
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -21,16 +19,10 @@ void ParseEmbeddedMetadata(std::string_view text, groom::JsonDocument& document)
 
 void ReadEmbeddedMetadata(const abc::CompoundReader& user_properties, groom::JsonDocument& document) {
   using groom_archive::kMiravelMetadataProperty;
-  if (!user_properties.Valid()) return;
-  const std::optional<std::size_t> index = user_properties.IndexOf(kMiravelMetadataProperty);
-  if (!index) return;
-  const abc::PropertyHeader& header = user_properties.Header(*index);
-  if (header.type != abc::PropertyType::Scalar || header.data_type != abc::DataType{abc::Pod::String, 1}) {
-    abc::ThrowNamed(abc::kPropertyTypeMismatch, kMiravelMetadataProperty);
-  }
-  const abc::ScalarSample sample = user_properties.ReadScalar(*index, 0);
-  if (sample.strings.size() != 1) throw std::runtime_error(std::string(abc::kDamagedArchive));
-  ParseEmbeddedMetadata(sample.strings.front(), document);
+  const std::optional<abc::ScalarSample> sample =
+      abc::ReadFirstScalar(user_properties, kMiravelMetadataProperty, abc::ScalarShape(abc::kStringTraits));
+  if (!sample) return;
+  ParseEmbeddedMetadata(sample->strings.front(), document);
 }
 
 }  // namespace abc_import

@@ -18,13 +18,14 @@ using groom::JsonValue;
 
 [[noreturn]] void Fail(std::string_view prefix, std::string_view name) { abc::ThrowNamed(prefix, name); }
 
-// The extent of the stored values: the array's own, or that of ".vals" in an indexed
-// parameter (absent when there is no ".vals"; reading then reports it).
-std::optional<std::size_t> StoredExtent(const abc::CompoundReader& compound, const abc::PropertyHeader& header) {
-  if (header.type == abc::PropertyType::Array) return header.data_type.extent;
-  const abc::PropertyHeader* values = compound.Compound(header.name).Find(abc::kIndexedValues);
-  if (values == nullptr || values->type != abc::PropertyType::Array) return std::nullopt;
-  return values->data_type.extent;
+// The extent of the parameter that a lookup of `name` finds, as its header declares it: an
+// array's own, or the "podExtent" of an indexed parameter's compound (nothing when absent).
+std::optional<std::size_t> DeclaredExtent(const abc::CompoundReader& compound, std::string_view name) {
+  const abc::PropertyHeader& header = *compound.Find(name);
+  if (header.type != abc::PropertyType::Compound) return header.data_type.extent;
+  const std::string_view declared = header.metadata.Get("podExtent");
+  if (declared.empty()) return std::nullopt;
+  return static_cast<std::size_t>(abc::LeadingInteger(declared));
 }
 
 struct Placement {
@@ -70,7 +71,7 @@ bool ReadGeomParamAttribute(const abc::CompoundReader& compound, const abc::Prop
                             groom::JsonAllocator& allocator) {
   if (!abc::GeomParamMatches(header, traits)) return false;
   // The plain readers' match accepts any extent; such values have no element form here.
-  const std::optional<std::size_t> extent = StoredExtent(compound, header);
+  const std::optional<std::size_t> extent = DeclaredExtent(compound, header.name);
   if (extent && *extent != traits.data_type.extent) Fail("Unsupported groom attribute type: ", header.name);
   const abc::GeomParamSample sample = abc::ReadExpandedGeomParam(compound, header.name, traits);
   const Placement placement = PlaceByScope(sample.scope, counts, header.name);

@@ -1,12 +1,11 @@
 #include "abc_import/user_property_attribute.h"
 
 #include "abc/reader_errors.h"
-#include "abc/scalar_property_reader.h"
+#include "abc/typed_property_reader.h"
 #include "abc/typed_traits.h"
 #include "abc_import/element_values.h"
 
-#include <stdexcept>
-#include <string>
+#include <optional>
 
 namespace abc_import {
 namespace {
@@ -36,14 +35,15 @@ abc::TypedTraits ScalarReader(const abc::PropertyHeader& header) {
 void ReadGroomUserProperty(const abc::CompoundReader& compound, const abc::PropertyHeader& header,
                            NodeAttributeSet& attributes, groom::JsonAllocator& allocator) {
   const abc::TypedTraits traits = ScalarReader(header);
-  const abc::ScalarPropertyValue value = abc::ReadScalarProperty(compound, header.name, traits);
+  // The listed header chose the reader; the value is that of the property found by name.
+  const std::optional<abc::ScalarSample> value =
+      abc::ReadFirstScalar(compound, header.name, abc::ScalarShape(traits));
+  if (!value) abc::ThrowNamed(abc::kMissingProperty, header.name);
   JsonValue element;
   if (traits.data_type.pod == abc::Pod::String) {
-    element = StringElement(value.text, allocator);
+    element = StringElement(value->strings.front(), allocator);
   } else {
-    const std::size_t size = traits.data_type.extent * abc::PodSize(traits.data_type.pod);
-    if (value.bytes.size() != size) throw std::runtime_error(std::string(abc::kDamagedArchive));
-    element = NumericElement(traits.data_type.pod, traits.data_type.extent, value.bytes, allocator);
+    element = NumericElement(traits.data_type.pod, traits.data_type.extent, value->bytes, allocator);
   }
   JsonValue single(rapidjson::kArrayType);
   single.PushBack(element, allocator);

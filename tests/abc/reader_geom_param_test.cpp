@@ -4,8 +4,8 @@
 #include "abc/curves_reader.h"
 #include "abc/geom_param_reader.h"
 #include "abc/reader_errors.h"
-#include "abc/scalar_property_reader.h"
 #include "abc/schema_match.h"
+#include "abc/typed_property_reader.h"
 #include "reader_raw_archive.h"
 #include "reader_test_support.h"
 
@@ -96,29 +96,29 @@ TEST(ReaderGeomParam, OtherHeaders) {
   for (const Case& c : cases) EXPECT_EQ(Matching(c.header), c.matches) << c.what;
 }
 
-TEST(ReaderScalarProperty, StrictMatch) {
+// Opening by name compares the POD and the extent (for arrays of plain traits, not even the
+// extent), never the interpretation.
+TEST(ReaderTypedProperty, OpenRule) {
   struct Case {
     const char* what;
     PropertyHeader header;
-    TypedTraits traits;
-    bool matches;
+    abc::PropertyShape shape;
+    bool opens;
   };
   const Case cases[] = {
-      {"int16", MakeHeader(PropertyType::Scalar, {Pod::Int16, 1}, ""), abc::kInt16Traits, true},
-      {"int16 with interpretation", MakeHeader(PropertyType::Scalar, {Pod::Int16, 1}, "interpretation=foo"), abc::kInt16Traits, false},
-      {"int32 as int16", MakeHeader(PropertyType::Scalar, {Pod::Int32, 1}, ""), abc::kInt16Traits, false},
-      {"int16 as int32", MakeHeader(PropertyType::Scalar, {Pod::Int16, 1}, ""), abc::kInt32Traits, false},
-      {"int16x2 as int16", MakeHeader(PropertyType::Scalar, {Pod::Int16, 2}, ""), abc::kInt16Traits, false},
-      {"int16 array", MakeHeader(PropertyType::Array, {Pod::Int16, 1}, ""), abc::kInt16Traits, false},
-      {"string with interpretation", MakeHeader(PropertyType::Scalar, {Pod::String, 1}, "interpretation=foo"), abc::kStringTraits, false},
-      {"string", MakeHeader(PropertyType::Scalar, {Pod::String, 1}, "geoScope=vtx"), abc::kStringTraits, true},
-      {"point as vector", MakeHeader(PropertyType::Scalar, {Pod::Float32, 3}, "interpretation=point"), abc::kV3fTraits, false},
-      {"float32x3 without interpretation as vector", MakeHeader(PropertyType::Scalar, {Pod::Float32, 3}, ""), abc::kV3fTraits, false},
-      {"vector", MakeHeader(PropertyType::Scalar, {Pod::Float32, 3}, "interpretation=vector"), abc::kV3fTraits, true},
-      {"V3f as V2f", MakeHeader(PropertyType::Scalar, {Pod::Float32, 3}, "interpretation=vector"), abc::kV2fTraits, false},
-      {"V3f as float32", MakeHeader(PropertyType::Scalar, {Pod::Float32, 3}, "interpretation=vector"), abc::kFloat32Traits, false},
+      {"int16", MakeHeader(PropertyType::Scalar, {Pod::Int16, 1}, ""), abc::ScalarShape(abc::kInt16Traits), true},
+      {"int16 with interpretation", MakeHeader(PropertyType::Scalar, {Pod::Int16, 1}, "interpretation=foo"), abc::ScalarShape(abc::kInt16Traits), true},
+      {"int32 as int16", MakeHeader(PropertyType::Scalar, {Pod::Int32, 1}, ""), abc::ScalarShape(abc::kInt16Traits), false},
+      {"int16x2 as int16", MakeHeader(PropertyType::Scalar, {Pod::Int16, 2}, ""), abc::ScalarShape(abc::kInt16Traits), false},
+      {"int16 array as scalar", MakeHeader(PropertyType::Array, {Pod::Int16, 1}, ""), abc::ScalarShape(abc::kInt16Traits), false},
+      {"colour as vector", MakeHeader(PropertyType::Scalar, {Pod::Float32, 3}, "interpretation=rgb"), abc::ScalarShape(abc::kV3fTraits), true},
+      {"V3f as V2f", MakeHeader(PropertyType::Scalar, {Pod::Float32, 3}, "interpretation=vector"), abc::ScalarShape(abc::kV2fTraits), false},
+      {"uint32x2 array as uint32", MakeHeader(PropertyType::Array, {Pod::Uint32, 2}, ""), abc::ArrayShape(abc::kUint32Traits), true},
+      {"float32 array as vector", MakeHeader(PropertyType::Array, {Pod::Float32, 1}, "interpretation=vector"), abc::ArrayShape(abc::kV3fTraits), false},
+      {"point array as vector", MakeHeader(PropertyType::Array, {Pod::Float32, 3}, "interpretation=point"), abc::ArrayShape(abc::kV3fTraits), true},
+      {"compound as array", MakeHeader(PropertyType::Compound, {}, ""), abc::ArrayShape(abc::kFloat32Traits), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(abc::ScalarPropertyMatches(c.header, c.traits), c.matches) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(abc::Opens(c.header, c.shape), c.opens) << c.what;
 }
 
 // The curves object of a fixture archive (the first one found) and its reader.
@@ -274,18 +274,21 @@ TEST(ReaderGeomParam, IndexedStringsStayIndependent) {
   EXPECT_EQ(result.sample.scope, GeometryScope::Vertex);
 }
 
-TEST(ReaderScalarProperty, UserPropertiesOfEveryType) {
+TEST(ReaderTypedProperty, UserPropertiesOfEveryType) {
   const FixtureCurves f = OpenCurves("import/user_scalar_types.abc");
   const abc::CompoundReader user = f.curves->UserProperties();
-  const auto read = [&](const char* name, const TypedTraits& traits) { return abc::ReadScalarProperty(user, name, traits); };
-  EXPECT_EQ(ValuesOf<std::int16_t>(read("groom_i16", abc::kInt16Traits).bytes), std::vector<std::int16_t>{-32768});
-  EXPECT_EQ(ValuesOf<std::int32_t>(read("groom_i32", abc::kInt32Traits).bytes), std::vector<std::int32_t>{2147483647});
-  EXPECT_EQ(ValuesOf<float>(read("groom_f32", abc::kFloat32Traits).bytes), std::vector<float>{0.1f});
-  EXPECT_EQ(ValuesOf<double>(read("groom_f64", abc::kFloat64Traits).bytes), std::vector<double>{0.1});
-  EXPECT_EQ(read("groom_str", abc::kStringTraits).text, "a\tb\"c\\d/e\x7f" "caf\xc3\xa9\x01\n");
-  EXPECT_EQ(ValuesOf<float>(read("groom_v2", abc::kV2fTraits).bytes), (std::vector<float>{0.5f, 0.1f}));
-  EXPECT_EQ(ValuesOf<float>(read("groom_v3", abc::kV3fTraits).bytes), (std::vector<float>{1.0f, -2.5f, 1e-7f}));
-  EXPECT_EQ(ValuesOf<std::int32_t>(read("groom_scoped", abc::kInt32Traits).bytes), std::vector<std::int32_t>{5});
+  const auto read = [&](const char* name, const TypedTraits& traits) {
+    return abc::ReadFirstScalar(user, name, abc::ScalarShape(traits));
+  };
+  EXPECT_EQ(ValuesOf<std::int16_t>(read("groom_i16", abc::kInt16Traits)->bytes), std::vector<std::int16_t>{-32768});
+  EXPECT_EQ(ValuesOf<std::int32_t>(read("groom_i32", abc::kInt32Traits)->bytes), std::vector<std::int32_t>{2147483647});
+  EXPECT_EQ(ValuesOf<float>(read("groom_f32", abc::kFloat32Traits)->bytes), std::vector<float>{0.1f});
+  EXPECT_EQ(ValuesOf<double>(read("groom_f64", abc::kFloat64Traits)->bytes), std::vector<double>{0.1});
+  EXPECT_EQ(read("groom_str", abc::kStringTraits)->strings.front(), "a\tb\"c\\d/e\x7f" "caf\xc3\xa9\x01\n");
+  EXPECT_EQ(ValuesOf<float>(read("groom_v2", abc::kV2fTraits)->bytes), (std::vector<float>{0.5f, 0.1f}));
+  EXPECT_EQ(ValuesOf<float>(read("groom_v3", abc::kV3fTraits)->bytes), (std::vector<float>{1.0f, -2.5f, 1e-7f}));
+  EXPECT_EQ(ValuesOf<std::int32_t>(read("groom_scoped", abc::kInt32Traits)->bytes), std::vector<std::int32_t>{5});
+  EXPECT_FALSE(read("groom_absent", abc::kInt32Traits).has_value());
 
   const auto error = [&](const char* name, const TypedTraits& traits) {
     try {
@@ -297,7 +300,6 @@ TEST(ReaderScalarProperty, UserPropertiesOfEveryType) {
   };
   EXPECT_EQ(error("groom_i16", abc::kInt32Traits), "Alembic property type does not match: groom_i16");
   EXPECT_EQ(error("groom_v3", abc::kFloat32Traits), "Alembic property type does not match: groom_v3");
-  EXPECT_EQ(error("groom_absent", abc::kInt32Traits), "Missing Alembic property: groom_absent");
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(ReaderSafety, InstanceResolution) {
       {"/b", true, "valid"},          {"b", true, "valid"},           {"/a/plain", true, "valid"},
       {"/missing", true, "invalid"},  {"", true, "invalid"},          {"/", true, "invalid"},
       {"/b/", true, "invalid"},       {"/b", false, "invalid"},       {"/a", true, "damaged"},
-      {"/a/inst", true, "damaged"},
+      {"/a/inst", true, "valid"},  // an instance naming itself stands for itself
   };
   for (const Case& c : cases) {
     const auto file = InstanceArchive(c.path, c.with_source);
@@ -169,6 +169,8 @@ std::vector<std::byte> OneProperty(const std::function<RawProperty(RawArchive&)>
   return raw.Finish(Object(raw, 0, {{"o", "", object}}));
 }
 
+// A string scalar keeps its leading terminated strings and a numeric array's data decide its
+// element count, as other readers read them; anything that cannot be read whole is damaged.
 TEST(ReaderSafety, SampleChecks) {
   const std::string nul(1, '\0');
   struct Case {
@@ -181,15 +183,15 @@ TEST(ReaderSafety, SampleChecks) {
       {"int16 scalar of 3 bytes", [](RawArchive& r) { return RawProperty{"p", PropertyType::Scalar, {Pod::Int16, 1}, "", ScalarSamples(r, "abc")}; }, true},
       {"scalar block shorter than its digest", [](RawArchive& r) { return RawProperty{"p", PropertyType::Scalar, {Pod::Int16, 1}, "", r.Group({r.Data("short")})}; }, true},
       {"string scalar", [&](RawArchive& r) { return RawProperty{"p", PropertyType::Scalar, {Pod::String, 1}, "", ScalarSamples(r, "ab" + nul)}; }, false},
-      {"string scalar with two strings", [&](RawArchive& r) { return RawProperty{"p", PropertyType::Scalar, {Pod::String, 1}, "", ScalarSamples(r, "a" + nul + "b" + nul)}; }, true},
-      {"string scalar without terminator", [](RawArchive& r) { return RawProperty{"p", PropertyType::Scalar, {Pod::String, 1}, "", ScalarSamples(r, "ab")}; }, true},
-      {"wstring of odd size", [&](RawArchive& r) { return RawProperty{"p", PropertyType::Scalar, {Pod::Wstring, 1}, "", ScalarSamples(r, "abc" + nul)}; }, true},
+      {"string scalar with two strings", [&](RawArchive& r) { return RawProperty{"p", PropertyType::Scalar, {Pod::String, 1}, "", ScalarSamples(r, "a" + nul + "b" + nul)}; }, false},
+      {"string scalar without terminator", [](RawArchive& r) { return RawProperty{"p", PropertyType::Scalar, {Pod::String, 1}, "", ScalarSamples(r, "ab")}; }, false},
+      {"wstring of odd size", [&](RawArchive& r) { return RawProperty{"p", PropertyType::Scalar, {Pod::Wstring, 1}, "", ScalarSamples(r, "abc" + nul)}; }, false},
       {"float array of 3 bytes", [](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, "abc")}; }, true},
       {"float array, dims match", [](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, Bytes<float>({1, 2, 3, 4}), Bytes<std::uint64_t>({2, 2}))}; }, false},
-      {"float array, dims claim more", [](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, Bytes<float>({1, 2}), Bytes<std::uint64_t>({3}))}; }, true},
+      {"float array, dims claim more", [](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, Bytes<float>({1, 2}), Bytes<std::uint64_t>({3}))}; }, false},
       {"dims product overflows", [](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, Bytes<float>({1}), Bytes<std::uint64_t>({std::uint64_t{1} << 40, std::uint64_t{1} << 40}))}; }, true},
       {"dims of 7 bytes", [](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, Bytes<float>({1}), "1234567")}; }, true},
-      {"empty data with dims [2]", [](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, "", Bytes<std::uint64_t>({2}))}; }, true},
+      {"empty data with dims [2]", [](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, "", Bytes<std::uint64_t>({2}))}; }, false},
       {"string array, dims [2], 2 strings", [&](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::String, 1}, "", ArraySamples(r, "a" + nul + nul, Bytes<std::uint64_t>({2}))}; }, false},
       {"string array, dims [1], 3 strings", [&](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::String, 1}, "", ArraySamples(r, "a" + nul + "b" + nul + nul, Bytes<std::uint64_t>({1}))}; }, true},
       {"string array, dims [3], 2 strings", [&](RawArchive& r) { return RawProperty{"p", PropertyType::Array, {Pod::String, 1}, "", ArraySamples(r, "a" + nul + "b" + nul, Bytes<std::uint64_t>({3}))}; }, true},

@@ -108,17 +108,17 @@ TEST(NodeAttributes, StoredTypesAndTheirReaders) {
                    std::vector<std::int16_t>{1, 2}, 2);
        },
        "Attribute array extent mismatch: groom_s"},
-      {"user scalar with an interpretation the typed reader does not have",
+      {"user scalar with an interpretation: read by its type alone",
        [](abc::CompoundWriter, abc::CompoundWriter user) {
          SetValues(abc::CreateScalarProperty(user, "groom_i", {abc::Pod::Int16, 1}, Tags({{"interpretation", "foo"}})),
                    std::vector<std::int16_t>{1}, 1);
        },
-       "Alembic property type does not match: groom_i"},
+       "{}{}{\"groom_i\":[1]}"},
       {"user float triple interpreted as a point", [](abc::CompoundWriter, abc::CompoundWriter user) {
          SetValues(abc::CreateScalarProperty(user, "groom_p", {abc::Pod::Float32, 3}, Tags({{"interpretation", "point"}})),
                    std::vector<float>{1, 2, 3}, 1);
        },
-       "Alembic property type does not match: groom_p"},
+       "{}{}{\"groom_p\":[[1.0,2.0,3.0]]}"},
       {"user scalars of every readable type, other names passed over",
        [](abc::CompoundWriter, abc::CompoundWriter user) {
          SetValues(abc::CreateScalarProperty(user, "groom_a", {abc::Pod::Int16, 1}), std::vector<std::int16_t>{-7}, 1);
