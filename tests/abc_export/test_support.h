@@ -2,7 +2,9 @@
 // Shared helpers of the export tests: documents from JSON text and the embedded metadata
 // text of a written archive. Folders and files come from app/test_support.h.
 
-#include "app/test_support.h"
+#include "support/files.h"
+#include "support/run_program.h"
+#include "support/message_of.h"
 
 #include <rapidjson/document.h>
 

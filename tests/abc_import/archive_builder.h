@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace abc_import::testing {
+namespace abc_import::import_test {
 
 // The bytes of an archive whose hierarchy `build` creates below the top object.
 inline std::string BuildArchive(const std::function<void(abc::ObjectWriter top)>& build) {
@@ -53,9 +53,9 @@ inline void AddInstance(abc::ObjectWriter parent, std::string_view name, const s
   abc::Close(instance);
 }
 
-}  // namespace abc_import::testing
+}  // namespace abc_import::import_test
 
-namespace abc_import::testing {
+namespace abc_import::import_test {
 
 // A curves object written property by property, so that parts can be left out.
 struct RawCurves {
@@ -99,4 +99,4 @@ inline void AddRawCurves(abc::ObjectWriter parent, std::string_view name, const 
   abc::Close(object);
 }
 
-}  // namespace abc_import::testing
+}  // namespace abc_import::import_test

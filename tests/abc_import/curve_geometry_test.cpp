@@ -15,11 +15,11 @@
 namespace abc_import {
 namespace {
 
-using testing::AddCurves;
-using testing::AddRawCurves;
-using testing::AsBytes;
-using testing::BuildArchive;
-using testing::RawCurves;
+using import_test::AddCurves;
+using import_test::AddRawCurves;
+using import_test::AsBytes;
+using import_test::BuildArchive;
+using import_test::RawCurves;
 
 TEST(CurveAcceptance, TheKindIsCheckedBeforeThePointsAndCounts) {
   struct AcceptanceCase {

@@ -14,10 +14,10 @@
 namespace abc_import {
 namespace {
 
-using testing::AddCurves;
-using testing::AddInstance;
-using testing::AsBytes;
-using testing::BuildArchive;
+using import_test::AddCurves;
+using import_test::AddInstance;
+using import_test::AsBytes;
+using import_test::BuildArchive;
 
 std::string ImportMessage(const std::string& bytes) {
   return test_support::MessageOf([&] { ImportAlembicGroomFromBytes(AsBytes(bytes)); });

@@ -15,8 +15,8 @@
 namespace abc_import {
 namespace {
 
-using testing::CompactText;
-using testing::ParseValue;
+using import_test::CompactText;
+using import_test::ParseValue;
 
 struct TailCase {
   const char* label;

@@ -15,10 +15,10 @@
 namespace abc_import {
 namespace {
 
-using testing::AsBytes;
-using testing::CaseNames;
+using import_test::AsBytes;
+using test_support::CaseNames;
 using test_support::ReadFile;
-using testing::TestData;
+using test_support::TestData;
 
 // Imports `bytes`; a failure must carry one non-empty line.
 void ExpectDocumentOrOneLineError(const std::string& bytes, const std::string& label) {

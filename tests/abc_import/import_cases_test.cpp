@@ -2,7 +2,6 @@
 
 #include "abc_import/import_groom.h"
 
-#include "app/test_support.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +14,10 @@
 namespace abc_import {
 namespace {
 
-using testing::CaseNames;
-using testing::ImportOutcome;
+using test_support::CaseNames;
+using import_test::ImportOutcome;
 using test_support::ReadFile;
-using testing::TestData;
+using test_support::TestData;
 
 // The case names listed in cases.tsv (first column, header skipped).
 std::vector<std::string> ListedCases() {
@@ -40,34 +39,6 @@ TEST(ImportCases, EveryArchiveIsListed) { EXPECT_EQ(CaseNames(TestData("import")
 TEST_P(ImportCase, GivesTheExpectedDocumentOrMessage) {
   const std::string name = GetParam();
   EXPECT_EQ(ImportOutcome(TestData("import/" + name + ".abc")), ReadFile(TestData("import/" + name + ".expected")));
-}
-
-// The program itself: exit status, both channels, and nothing left behind on failure.
-TEST_P(ImportCase, ProgramReadGivesTheExpectedOutput) {
-  const std::string name = GetParam();
-  const std::string expected = ReadFile(TestData("import/" + name + ".expected"));
-  const test_support::TempDir scratch;
-  const auto output = scratch.path() / "out.json";
-  const std::filesystem::path input = std::filesystem::absolute(TestData("import/" + name + ".abc"));
-  const test_support::RunResult run =
-      test_support::RunGroomIo({"read", test_support::Utf8(input), test_support::Utf8(output)}, scratch.path());
-  if (expected.starts_with('{')) {
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.out, "OK\n");
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadFile(output), expected);
-  } else {
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, expected + "\n");
-    EXPECT_FALSE(std::filesystem::exists(output));
-  }
-  // Neither the output nor a temporary file may remain after a failure.
-  std::size_t leftovers = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
-    if (entry.path().filename().string().starts_with("out.json")) ++leftovers;
-  }
-  EXPECT_EQ(leftovers, expected.starts_with('{') ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportCase, ::testing::ValuesIn(ListedCases()),

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace abc_import::testing {
+namespace abc_import::import_test {
 
 // Parses `text` as a value owned by `allocator`.
 inline rapidjson::Value ParseValue(std::string_view text, rapidjson::Document::AllocatorType& allocator) {
@@ -25,4 +25,4 @@ inline std::string CompactText(const rapidjson::Value& value) {
   return text;
 }
 
-}  // namespace abc_import::testing
+}  // namespace abc_import::import_test

@@ -18,11 +18,11 @@
 namespace abc_import {
 namespace {
 
-using testing::AddRawCurves;
-using testing::AsBytes;
-using testing::BuildArchive;
-using testing::CompactText;
-using testing::RawCurves;
+using import_test::AddRawCurves;
+using import_test::AsBytes;
+using import_test::BuildArchive;
+using import_test::CompactText;
+using import_test::RawCurves;
 
 // The three collections of the imported document, or the error message.
 std::string ImportCollections(const std::string& bytes) {

@@ -12,8 +12,8 @@
 namespace abc_import {
 namespace {
 
-using testing::CompactText;
-using testing::ParseValue;
+using import_test::CompactText;
+using import_test::ParseValue;
 
 // One node's attribute objects as JSON text.
 struct NodeText {

@@ -12,10 +12,10 @@
 namespace abc_import {
 namespace {
 
-using testing::CaseNames;
-using testing::ImportOutcome;
+using test_support::CaseNames;
+using import_test::ImportOutcome;
 using test_support::ReadFile;
-using testing::TestData;
+using test_support::TestData;
 
 class RoundTrip : public ::testing::TestWithParam<std::string> {};
 

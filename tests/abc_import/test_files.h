@@ -1,8 +1,9 @@
 #pragma once
-// File helpers shared by the archive-driven import tests.
+// Helpers shared by the archive-driven import tests.
 
 #include "abc_import/import_groom.h"
-#include "app/test_support.h"
+#include "support/files.h"
+#include "support/message_of.h"
 #include "fileio/json_text.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace abc_import::testing {
+namespace abc_import::import_test {
 
 inline constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
 
@@ -34,22 +35,8 @@ inline std::string ImportOutcome(const std::filesystem::path& archive) {
   }
 }
 
-inline std::filesystem::path TestData(const std::string& relative) {
-  return std::filesystem::path(MIRAVEL_TEST_DATA) / relative;
-}
-
 inline std::span<const std::byte> AsBytes(const std::string& bytes) {
   return std::as_bytes(std::span(bytes.data(), bytes.size()));
 }
 
-// The names of the files in `folder` that end in `extension`, without it, sorted.
-inline std::vector<std::string> CaseNames(const std::filesystem::path& folder, const std::string& extension) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() == extension) names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-}  // namespace abc_import::testing
+}  // namespace abc_import::import_test

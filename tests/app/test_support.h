@@ -1,9 +1,10 @@
 #pragma once
-// Shared test helpers: fresh temporary folders, small file helpers, and running the built
-// program with captured standard output, standard error and exit status.
+// Running the built program with captured standard output, standard error and exit status,
+// and what a run must give.
 
-#include "app/platform_support.h"
+#include "support/files.h"
 #include "support/message_of.h"
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -17,28 +18,6 @@
 #include <vector>
 
 namespace test_support {
-
-inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.good()) throw std::runtime_error("cannot write test file " + Utf8(path));
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.good()) throw std::runtime_error("cannot read test file " + Utf8(path));
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The names in `folder` as UTF-8, sorted; symbolic links are listed, not followed.
-inline std::vector<std::string> ListDirectory(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(Utf8(entry.path().filename()));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The built converter, as an absolute path (under Wine the build's path names no drive).
 inline std::filesystem::path GroomIoProgram() { return std::filesystem::absolute(MIRAVEL_GROOM_IO_BINARY); }

@@ -1,7 +1,9 @@
 #pragma once
 // Shared by the input admission tests: the caller's messages and the message of one admission.
 
-#include "app/test_support.h"
+#include "support/files.h"
+#include "support/run_program.h"
+#include "support/message_of.h"
 #include "fileio/input_admission.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "fileio/json_block_input.h"
 #include "fileio/json_text.h"
 
-#include "app/test_support.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 

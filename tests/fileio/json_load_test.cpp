@@ -1,7 +1,8 @@
 #include "fileio/groom_json.h"
 #include "fileio/json_text.h"
 
-#include "app/test_support.h"
+#include "support/files.h"
+#include "support/message_of.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 #pragma once
 // Shared by the staged-output tests: the caller's messages and short ways to stage a file.
 
-#include "app/test_support.h"
+#include "support/files.h"
+#include "support/run_program.h"
+#include "support/message_of.h"
 #include "fileio/staged_output.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "fileio/temporary_name.h"
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

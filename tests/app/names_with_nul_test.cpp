@@ -5,8 +5,8 @@
 #include "abc_import/import_groom.h"
 #include "fileio/json_text.h"
 #include "groom/validation.h"
-#include "json_test_util.h"
-#include "test_files.h"
+#include "abc_import/json_test_util.h"
+#include "abc_import/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,10 @@
 #include <utility>
 #include <vector>
 
-namespace abc_import {
 namespace {
 
-using testing::AsBytes;
-using testing::CompactText;
+using abc_import::import_test::AsBytes;
+using abc_import::import_test::CompactText;
 
 // A two-point strand with the collections that are given (nullptr leaves one out); their
 // text is inserted as is.
@@ -42,7 +41,7 @@ std::string WriteThenRead(const std::string& json) {
   std::ostringstream archive(std::ios::binary);
   abc_export::WriteGroomArchive(input, strands, archive);
   const std::string bytes = archive.str();
-  const rapidjson::Document output = ImportAlembicGroomFromBytes(AsBytes(bytes));
+  const rapidjson::Document output = abc_import::ImportAlembicGroomFromBytes(AsBytes(bytes));
   return CompactText(output["point_attributes"]) + CompactText(output["strand_attributes"]) +
          CompactText(output["groom_attributes"]);
 }
@@ -93,4 +92,3 @@ TEST(NamesWithNul, MessagesShowTheWholeName) {
 }
 
 }  // namespace
-}  // namespace abc_import

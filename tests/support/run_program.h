@@ -4,7 +4,7 @@
 // on POSIX, CreateProcessW on Windows), a destination whose temporary cannot be created, and
 // on Windows a file held open without sharing.
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <chrono>
 #include <filesystem>
