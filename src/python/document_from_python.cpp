@@ -112,20 +112,21 @@ void DocumentFromPython::Convert(py::handle object, rapidjson::Value& target, st
   }
 }
 
-void DocumentFromPython::Enter(py::handle container) {
+bool DocumentFromPython::Enter(py::handle container, std::size_t depth) {
+  if (depth > fileio::kMaxJsonNesting) {
+    malformed_ = true;
+    return false;
+  }
   if (std::find(path_.begin(), path_.end(), container.ptr()) != path_.end()) {
     throw py::value_error("Circular reference detected");
   }
   path_.push_back(container.ptr());
+  return true;
 }
 
 void DocumentFromPython::ConvertDict(py::handle dict, rapidjson::Value& target, std::size_t depth) {
   target.SetObject();
-  if (depth > fileio::kMaxJsonNesting) {
-    malformed_ = true;
-    return;
-  }
-  Enter(dict);
+  if (!Enter(dict, depth)) return;
   Allocator& allocator = document_.GetAllocator();
   // Every member is added before any value is converted: pending arrays point into the
   // members, which must not move once they do.
@@ -143,11 +144,7 @@ void DocumentFromPython::ConvertDict(py::handle dict, rapidjson::Value& target, 
 
 void DocumentFromPython::ConvertSequence(py::handle sequence, rapidjson::Value& target, std::size_t depth) {
   target.SetArray();
-  if (depth > fileio::kMaxJsonNesting) {
-    malformed_ = true;
-    return;
-  }
-  Enter(sequence);
+  if (!Enter(sequence, depth)) return;
   Allocator& allocator = document_.GetAllocator();
   const bool list = PyList_Check(sequence.ptr());
   const Py_ssize_t count = list ? PyList_GET_SIZE(sequence.ptr()) : PyTuple_GET_SIZE(sequence.ptr());

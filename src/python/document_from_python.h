@@ -50,8 +50,9 @@ class DocumentFromPython {
   void ConvertString(pybind11::handle text, rapidjson::Value& target);
   void ConvertKey(pybind11::handle key, rapidjson::Value& target);
   void PlanNumpyArray(pybind11::handle array, rapidjson::Value& target, std::size_t depth);
-  // Enters a container on the current path; raises ValueError when it is already on it.
-  void Enter(pybind11::handle container);
+  // Enters a container at `depth` on the current path. Returns false (the text is malformed)
+  // when that is deeper than the reader allows; raises ValueError when it is already on it.
+  bool Enter(pybind11::handle container, std::size_t depth);
 
   rapidjson::Document& document_;
   std::vector<PendingArray> pending_;

@@ -1,12 +1,12 @@
 # The module's identity and its use from several threads at once.
+import subprocess
+import sys
 import threading
 
 import numpy as np
 
 import miravel_groom_io
-from conftest import PROGRAM
-
-import subprocess
+from conftest import DATA, PROGRAM
 
 
 def test_version_and_banner_are_the_programs():
@@ -47,3 +47,10 @@ def test_threads_convert_different_grooms_at_once(tmp_path):
         assert np.array_equal(result["positions"], original["positions"])
         assert np.array_equal(result["counts"], original["counts"])
         assert np.array_equal(result["strand_attributes"]["groom_id"], original["strand_attributes"]["groom_id"])
+
+
+def test_the_example_converts_both_ways(tmp_path):
+    example = DATA.parent.parent / "examples" / "groom_from_numpy.py"
+    result = subprocess.run([sys.executable, str(example), str(tmp_path)], capture_output=True, text=True)
+    assert result.returncode == 0, result.stderr
+    assert (tmp_path / "groom_from_numpy.abc").is_file()
