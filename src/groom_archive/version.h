@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-namespace app {
+namespace groom_archive {
 
 inline constexpr std::string_view kVersionBanner =
     "MiravelGroomIO 0.2 Alembic 1.8.9 Imath " IMATH_VERSION_STRING "\n";
 
-}  // namespace app
+}  // namespace groom_archive
