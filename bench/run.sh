@@ -3,7 +3,9 @@
 #   bench/run.sh [RUNS]        sizes: 100,000 x 20 and 1,000,000 x 20 points (SIZES overrides)
 # Prints one line per run (wall seconds, MB/s of JSON, points per second, peak MiB) and the
 # ratios of the median times and peaks to the floors measured in the same run. Rounds alternate
-# floor and conversion so that both see the same load.
+# floor and conversion so that both see the same load. The Python routes follow in each round:
+# numpy arrays -> miravel_groom_io.write beside json.dumps + file + program write, and
+# miravel_groom_io.read -> numpy beside program read + json.loads (bench/python_routes.py).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
@@ -15,6 +17,7 @@ mkdir -p "$out"
 tool="$dir/miravel_groom_io"
 meter="$dir/bench/bench_measure"
 floor="$dir/bench/bench_json_floor"
+python=(env PYTHONPATH="$dir/python" /usr/bin/python3 "$root/bench/python_routes.py")
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
@@ -28,8 +31,19 @@ run() {
   read -r run_wall run_peak status < <("$meter" "$@")
   [ "$status" = 0 ] || { echo "$label failed with status $status" >&2; exit 1; }
   awk -v l="$label" -v i="$i" -v w="$run_wall" -v m="$run_peak" -v b="$bytes" -v p="$points" \
-    'BEGIN {printf "  %-12s run %d: %7.2f s  %7.1f MB/s  %6.2f Mpoints/s  peak %8.1f MiB\n", l, i, w, b/w/1e6, p/w/1e6, m}'
+    'BEGIN {printf "  %-14s run %d: %7.2f s  %7.1f MB/s  %6.2f Mpoints/s  peak %8.1f MiB\n", l, i, w, b/w/1e6, p/w/1e6, m}'
   walls_ref+=("$run_wall"); peaks_ref+=("$run_peak")
+}
+
+# pyrun KEY LABEL BYTES POINTS ROUTE ARGS...: a Python route under the meter; the route times
+# itself (its input is prepared untimed) into $out/route_time, the meter gives the peak.
+pyrun() {
+  local key=$1 label=$2 bytes=$3 points=$4 route_wall; shift 4
+  local -n walls_ref="walls_$key"
+  run "$key" "$label" "$bytes" "$points" "${python[@]}" "$@" "$out/route_time"
+  route_wall=$(cat "$out/route_time")
+  walls_ref[-1]=$route_wall
+  awk -v l="$label" -v w="$route_wall" 'BEGIN {printf "  %-14s        route alone %7.2f s\n", l, w}'
 }
 
 # median_of KEY: "<median wall> <median peak>" of the runs recorded under KEY.
@@ -48,9 +62,12 @@ for size in $sizes; do
   rm -f "$out/groom_$size.abc" "$out/groom_$size.read.json"
   "$tool" write "$input" "$out/groom_$size.abc" >/dev/null
   "$tool" read "$out/groom_$size.abc" "$out/groom_$size.read.json" >/dev/null
+  [ -f "$out/groom_$size.pickle" ] && [ "$out/groom_$size.pickle" -nt "$input" ] ||
+    "${python[@]}" prepare "$input" "$out/groom_$size.pickle"
   in_bytes=$(stat -c %s "$input"); read_bytes=$(stat -c %s "$out/groom_$size.read.json")
   echo "== $strands strands x $per points ($points points, $((in_bytes / 1000000)) MB JSON in, $((read_bytes / 1000000)) MB JSON out)"
   walls_wf=(); peaks_wf=(); walls_w=(); peaks_w=(); walls_rf=(); peaks_rf=(); walls_r=(); peaks_r=()
+  walls_pjw=(); peaks_pjw=(); walls_pnw=(); peaks_pnw=(); walls_pjr=(); peaks_pjr=(); walls_pnr=(); peaks_pnr=()
   # Each round measures every floor next to its conversion, so a change in the machine's load
   # shows in both.
   for ((i = 1; i <= runs; i++)); do
@@ -58,12 +75,21 @@ for size in $sizes; do
     run w "write" "$in_bytes" "$points" "$tool" write "$input" "$out/tmp.abc"
     run rf "read floor" "$read_bytes" "$points" "$floor" roundtrip "$out/groom_$size.read.json" "$out/tmp.json"
     run r "read" "$read_bytes" "$points" "$tool" read "$out/groom_$size.abc" "$out/tmp.json"
+    pyrun pjw "py json write" "$in_bytes" "$points" json-write "$input" "$tool" "$out/tmp.abc"
+    pyrun pnw "py numpy write" "$in_bytes" "$points" numpy-write "$out/groom_$size.pickle" "$out/tmp.abc"
+    pyrun pjr "py json read" "$read_bytes" "$points" json-read "$out/groom_$size.abc" "$tool"
+    pyrun pnr "py numpy read" "$read_bytes" "$points" numpy-read "$out/groom_$size.abc"
   done
   read -r wf wfm < <(median_of wf); read -r w wm < <(median_of w)
   read -r rf rfm < <(median_of rf); read -r r rm_ < <(median_of r)
   awk -v w="$w" -v wf="$wf" -v wm="$wm" -v wfm="$wfm" -v r="$r" -v rf="$rf" -v rm="$rm_" -v rfm="$rfm" 'BEGIN {
     printf "  ratios (median): write time %.2f (target <= 1.30), write peak %.2f (<= 1.20)\n", w/wf, wm/wfm
     printf "                   read time  %.2f (target <= 1.00), read peak  %.2f (<= 1.00)\n", r/rf, rm/rfm }'
-  rm -f "$out/tmp.abc" "$out/tmp.json"
+  read -r pjw pjwm < <(median_of pjw); read -r pnw pnwm < <(median_of pnw)
+  read -r pjr pjrm < <(median_of pjr); read -r pnr pnrm < <(median_of pnr)
+  awk -v a="$pnw" -v b="$pjw" -v am="$pnwm" -v bm="$pjwm" -v c="$pnr" -v d="$pjr" -v cm="$pnrm" -v dm="$pjrm" 'BEGIN {
+    printf "  python (median): numpy write / json write time %.3f (target <= 0.10), peak %.2f\n", a/b, am/bm
+    printf "                   numpy read / json read time   %.3f (target <= 0.20), peak %.2f\n", c/d, cm/dm }'
+  rm -f "$out/tmp.abc" "$out/tmp.json" "$out/route_time"
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,10 +1,8 @@
-# Runs inside CPack after the install rules have filled the staging folder and before the
-# Debian package is made from it. Strips the program as Debian's own packages are stripped,
-# adds the copyright file (the licence in Debian's format) and the changelog, and compresses
-# the manual page and the changelog as Debian wants.
+# Runs inside CPack after the install rules have filled the staging folders (one per component,
+# each a package) and before the Debian packages are made from them. Strips the binaries as
+# Debian's own packages are stripped, adds the Debian copyright file and changelog to each
+# package and compresses the manual page and the changelog as Debian wants.
 
-set(stage ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
-set(doc ${stage}/${CPACK_MIRAVEL_DOC_DIR})
 set(packaging ${CPACK_MIRAVEL_SOURCE_DIR}/packaging)
 
 function(gzip_file path)
@@ -32,12 +30,32 @@ function(check_changelog_version)
   endif()
 endfunction()
 
+function(strip_binary path)
+  execute_process(COMMAND strip --remove-section=.comment --remove-section=.note --strip-unneeded ${path}
+                  COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+# Every package's documentation folder holds the copyright file and the changelog.
+function(add_debian_documents doc)
+  write_copyright(${doc}/copyright)
+  file(COPY_FILE ${packaging}/changelog ${doc}/changelog.Debian)
+  gzip_file(${doc}/changelog.Debian)
+endfunction()
+
 check_changelog_version()
-execute_process(COMMAND strip --remove-section=.comment --remove-section=.note --strip-unneeded
-                        ${stage}/${CPACK_MIRAVEL_BIN_DIR}/miravel_groom_io COMMAND_ERROR_IS_FATAL ANY)
+
+set(stage ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/program${CPACK_PACKAGING_INSTALL_PREFIX})
+strip_binary(${stage}/${CPACK_MIRAVEL_BIN_DIR}/miravel_groom_io)
 gzip_file(${stage}/${CPACK_MIRAVEL_MAN_DIR}/man1/miravel_groom_io.1)
-write_copyright(${doc}/copyright)
 # The copyright file carries the licence in full.
-file(REMOVE ${doc}/LICENSE)
-file(COPY_FILE ${packaging}/changelog ${doc}/changelog.Debian)
-gzip_file(${doc}/changelog.Debian)
+file(REMOVE ${stage}/${CPACK_MIRAVEL_DOC_DIR}/LICENSE)
+add_debian_documents(${stage}/${CPACK_MIRAVEL_DOC_DIR})
+
+set(stage ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/python${CPACK_PACKAGING_INSTALL_PREFIX})
+if(IS_DIRECTORY ${stage})
+  file(GLOB modules ${stage}/${CPACK_MIRAVEL_PYTHON_DIR}/*.so)
+  foreach(module ${modules})
+    strip_binary(${module})
+  endforeach()
+  add_debian_documents(${stage}/${CPACK_MIRAVEL_PYTHON_DOC_DIR})
+endif()

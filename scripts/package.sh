@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Release for Linux and for Windows, and writes the Debian
-# package and the Windows zip into build/packages (PACKAGE_DIR names another folder), whose
-# path it prints as its last line. lintian checks the Debian package; an error fails the run.
+# packages (the program, and the Python module) and the Windows zip into build/packages
+# (PACKAGE_DIR names another folder), whose path it prints as its last line. lintian checks the
+# Debian packages; an error fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${PACKAGE_DIR:-$root/build/packages}
@@ -15,20 +16,23 @@ umask 022  # files in the packages are 0644, folders and the program 0755
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxx_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 linker_flags=$(dpkg-buildflags --get LDFLAGS)
+# The module goes where Debian's own Python modules are.
 linux_dir=$(BUILD_TYPE=Release BUILD_DIR="$root/build/package-linux" "$root/scripts/build.sh" \
-  -DMIRAVEL_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" | tail -n 1)
+  -DMIRAVEL_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$linker_flags" -DMIRAVEL_PYTHON_INSTALL_DIR=lib/python3/dist-packages | tail -n 1)
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$linux_dir/CPackConfig.cmake")
 mkdir -p "$out"
 
-make_deb() {
+make_debs() {
   rm -rf "$linux_dir/cpack"
   cpack --config "$linux_dir/CPackConfig.cmake" -B "$linux_dir/cpack" >/dev/null
   local deb
-  deb=$(ls "$linux_dir"/cpack/*.deb)
-  cp "$deb" "$out/"
-  deb="$out/$(basename "$deb")"
-  echo "lintian $(basename "$deb"):" >&2
-  lintian --fail-on error "$deb" >&2 || { echo "package.sh: lintian reports errors" >&2; exit 1; }
+  for deb in "$linux_dir"/cpack/*.deb; do
+    cp "$deb" "$out/"
+    deb="$out/$(basename "$deb")"
+    echo "lintian $(basename "$deb"):" >&2
+    lintian --fail-on error "$deb" >&2 || { echo "package.sh: lintian reports errors" >&2; exit 1; }
+  done
 }
 
 # The program built for Windows by scripts/build-windows.sh, with the licence, the README
@@ -59,6 +63,6 @@ make_zip() {
   (cd "$stage/.." && cmake -E tar cf "$out/$name.zip" --format=zip "$name")
 }
 
-make_deb
+make_debs
 make_zip
 echo "$out"

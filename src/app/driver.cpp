@@ -2,10 +2,10 @@
 
 #include "abc_export/export_groom.h"
 #include "abc_import/import_groom.h"
-#include "app/absolute_path.h"
-#include "app/version.h"
+#include "fileio/absolute_path.h"
+#include "fileio/conversion_paths.h"
 #include "fileio/groom_json.h"
-#include "fileio/path_status.h"
+#include "groom_archive/version.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -25,18 +25,14 @@ bool IsVersionQuery(const std::vector<std::string>& arguments) {
 
 Conversion ReadConversion(const std::vector<std::string>& arguments) {
   if (arguments.size() != 3) throw std::runtime_error(kUsageMessage);
-  Conversion conversion{arguments[0], MakeAbsolutePath(arguments[1]), {}};
-  conversion.output = MakeAbsolutePath(arguments[2]);
+  Conversion conversion{arguments[0], fileio::MakeAbsolutePath(arguments[1]), {}};
+  conversion.output = fileio::MakeAbsolutePath(arguments[2]);
   return conversion;
 }
 
 void CheckPaths(const Conversion& conversion) {
-  if (IsSamePath(conversion.input, conversion.output)) {
-    throw std::runtime_error("Input and output must differ");
-  }
-  if (fileio::ObjectExistsAt(conversion.output)) {
-    throw std::runtime_error("Destination exists; choose a new filename");
-  }
+  fileio::CheckInputIsNotOutput(conversion.input, conversion.output);
+  fileio::CheckDestinationIsFree(conversion.output);
 }
 
 // The groom document lives only inside its branch, so it is released before "OK" is printed.
@@ -56,7 +52,7 @@ void Convert(const Conversion& conversion) {
 
 void RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out) {
   if (IsVersionQuery(arguments)) {
-    out << kVersionBanner;
+    out << groom_archive::kVersionBanner;
     return;
   }
   const Conversion conversion = ReadConversion(arguments);

@@ -1,9 +1,9 @@
-// The driver's path rules without running the program: the lexical absolute form and the
+// The path arguments' rules without running the program: the lexical absolute form and the
 // equality test, with POSIX and Windows roots. Every case runs on both platforms; where the
 // platforms read a path differently, each has its own expectation (on POSIX '\' and "C:" are
 // parts of names).
 
-#include "app/absolute_path.h"
+#include "fileio/absolute_path.h"
 
 #include "app/test_support.h"
 
@@ -15,6 +15,8 @@
 namespace app {
 namespace {
 
+using fileio::IsSamePath;
+using fileio::MakeAbsolutePath;
 using test_support::PathFromUtf8;
 using test_support::Utf8;
 

@@ -24,9 +24,12 @@ std::string ReadText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The program's sources; the Python module's own texts are Python exceptions, not the program's.
 std::vector<std::filesystem::path> SourceFiles() {
   std::vector<std::filesystem::path> files;
+  const std::filesystem::path python_module = std::filesystem::path(MIRAVEL_SOURCE_DIR) / "python";
   for (const auto& entry : std::filesystem::recursive_directory_iterator(MIRAVEL_SOURCE_DIR)) {
+    if (entry.path().parent_path() == python_module) continue;
     const std::filesystem::path extension = entry.path().extension();
     if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h")) files.push_back(entry.path());
   }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,7 +32,9 @@ sigset_t TerminationSignalSet() {
   return set;
 }
 
-sigset_t saved_mask;
+// Each thread holds requests back in its own mask, so that holds on several threads at once
+// do not restore each other's masks.
+thread_local sigset_t saved_mask;
 
 }  // namespace
 
@@ -51,10 +54,10 @@ void InstallTerminationHandling() {
 
 TerminationHold::TerminationHold() noexcept {
   const sigset_t set = TerminationSignalSet();
-  ::sigprocmask(SIG_BLOCK, &set, &saved_mask);
+  ::pthread_sigmask(SIG_BLOCK, &set, &saved_mask);
 }
 
-TerminationHold::~TerminationHold() { ::sigprocmask(SIG_SETMASK, &saved_mask, nullptr); }
+TerminationHold::~TerminationHold() { ::pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr); }
 
 void ArmRemovalOnTermination(const OutputFolder& folder, const std::filesystem::path& name) {
   armed_folder.store(static_cast<int>(folder.handle.Handle()));

@@ -1,10 +1,10 @@
-#include "app/absolute_path.h"
+#include "fileio/absolute_path.h"
 
 #include "fileio/file_system_error.h"
 
 #include <algorithm>
 
-namespace app {
+namespace fileio {
 namespace {
 
 using Path = std::filesystem::path;
@@ -52,7 +52,7 @@ std::filesystem::path MakeAbsolutePath(const std::string& argument) {
   if (path.is_relative()) {
     std::error_code error;
     const Path start = StartFolder(path, error);
-    if (error) fileio::ThrowFileSystemError("absolute", error, path);
+    if (error) ThrowFileSystemError("absolute", error, path);
     // A root directory in `path` ("\x") keeps only the start's root name.
     path = start / path;
   }
@@ -70,4 +70,4 @@ bool IsSamePath(const std::filesystem::path& first, const std::filesystem::path&
   return first.compare(second) == 0;
 }
 
-}  // namespace app
+}  // namespace fileio

@@ -1,10 +1,10 @@
 #pragma once
-// Absolute paths made lexically, and the comparison the driver uses for them.
+// Absolute paths made lexically from path arguments, and the comparison used for them.
 
 #include <filesystem>
 #include <string>
 
-namespace app {
+namespace fileio {
 
 // Joins a relative `argument` to the current directory (one relative to a
 // drive, "C:x" on Windows, to that drive's current folder), drops "." elements, lets each ".."
@@ -17,4 +17,4 @@ std::filesystem::path MakeAbsolutePath(const std::string& argument);
 // the same elements in order (a run of separators counts as one). No file-system access.
 bool IsSamePath(const std::filesystem::path& first, const std::filesystem::path& second);
 
-}  // namespace app
+}  // namespace fileio

@@ -7,9 +7,9 @@
 
 #include <string_view>
 
-namespace app {
+namespace groom_archive {
 
 inline constexpr std::string_view kVersionBanner =
     "MiravelGroomIO " MIRAVEL_VERSION " Alembic 1.8.9 Imath " IMATH_VERSION_STRING "\n";
 
-}  // namespace app
+}  // namespace groom_archive

@@ -1,0 +1,63 @@
+#pragma once
+// A Python groom (json.load's dict, with numpy arrays allowed for arrays of numbers) becomes
+// the groom document the program's JSON reader makes from json.dumps of it.
+
+#include "python/numpy_block.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <rapidjson/document.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace python {
+
+// In two steps: Build walks the Python objects with the GIL held and leaves each numpy array
+// as a place to fill; FillArrays fills those places from the arrays' buffers and needs no GIL.
+// The object keeps the arrays alive, so it must be destroyed with the GIL held.
+class DocumentFromPython {
+ public:
+  explicit DocumentFromPython(rapidjson::Document& document) : document_(document) {}
+
+  // Raises what json.dumps raises: TypeError for a value without a JSON form (or a key that is
+  // none of str, int, float, bool, None), ValueError for a container that holds itself.
+  // Precondition: the GIL is held; Build is called once.
+  void Build(pybind11::handle groom);
+
+  // Precondition: Build has returned; nothing changes the arrays meanwhile.
+  void FillArrays();
+
+  // True when the reader would have refused the text json.dumps makes: the root is not a
+  // dict, a float is not finite, a string holds a lone high surrogate, the nesting is deeper
+  // than the reader allows, or an int is too large for the reader's conversion.
+  // Precondition: FillArrays has returned.
+  bool Malformed() const { return malformed_; }
+
+ private:
+  struct PendingArray {
+    // Stays in place: an array is reserved whole, an object gets all its members before any
+    // of its values is converted.
+    rapidjson::Value* target;
+    NumpyBlock block;
+    pybind11::array owner;
+  };
+
+  void Convert(pybind11::handle object, rapidjson::Value& target, std::size_t depth);
+  void ConvertDict(pybind11::handle dict, rapidjson::Value& target, std::size_t depth);
+  void ConvertSequence(pybind11::handle sequence, rapidjson::Value& target, std::size_t depth);
+  void ConvertInt(pybind11::handle number, rapidjson::Value& target);
+  void ConvertString(pybind11::handle text, rapidjson::Value& target);
+  void ConvertKey(pybind11::handle key, rapidjson::Value& target);
+  void PlanNumpyArray(pybind11::handle array, rapidjson::Value& target, std::size_t depth);
+  // Enters a container at `depth` on the current path. Returns false (the text is malformed)
+  // when that is deeper than the reader allows; raises ValueError when it is already on it.
+  bool Enter(pybind11::handle container, std::size_t depth);
+
+  rapidjson::Document& document_;
+  std::vector<PendingArray> pending_;
+  std::vector<PyObject*> path_;  // the containers being converted, outermost first
+  bool malformed_ = false;
+};
+
+}  // namespace python

@@ -1,0 +1,22 @@
+#pragma once
+// Python text to and from the UTF-8 bytes of a groom document's strings.
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <string_view>
+
+namespace python {
+
+// Appends the bytes the program's JSON reader stores for json.dumps(text): UTF-8, with a
+// surrogate pair combined into one code point and a lone low surrogate in its three-byte form.
+// Returns false for a lone high surrogate, which makes that text malformed (nothing of the
+// string is appended then). Precondition: `text` is a str; the GIL is held.
+bool AppendJsonStringBytes(pybind11::handle text, std::string& out);
+
+// The str json.loads gives for these bytes written by the program: UTF-8, with encoded
+// surrogates taken as such; bytes that are not UTF-8 at all become U+DC80..U+DCFF, as
+// os.fsdecode does. Precondition: the GIL is held.
+pybind11::str TextFromBytes(std::string_view bytes);
+
+}  // namespace python
