@@ -96,7 +96,7 @@ std::string BannerLine() {
 PYBIND11_MODULE(miravel_groom_io, module) {
   namespace py = pybind11;
   module.doc() = "Hair and fur grooms between groom documents (dicts, numpy arrays) and Alembic archives.";
-  module.attr("__version__") = MIRAVEL_VERSION;
+  module.attr("__version__") = MIRAVEL_PACKAGE_VERSION;
   module.attr("banner") = python::BannerLine();
   py::register_exception<python::ConversionError>(module, "Error", PyExc_Exception);
   module.def("write", &python::Write, py::arg("groom"), py::arg("path"),
