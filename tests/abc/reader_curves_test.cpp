@@ -1,9 +1,9 @@
 // The curves schema reader: points, counts and curve kind of sample 0, topology variance,
 // widths, and the checks made when the schema is opened.
 
-#include "abc/curves_reader.h"
-#include "abc/reader_errors.h"
-#include "abc/schema_match.h"
+#include "abc_reader/curves_reader.h"
+#include "abc_reader/reader_errors.h"
+#include "abc_reader/schema_match.h"
 #include "reader_raw_archive.h"
 #include "reader_test_support.h"
 

@@ -1,11 +1,11 @@
 // Geometry parameters and typed scalar properties: the strict header matches, index
 // resolution, the scope, and the refusals for mismatched or damaged parameters.
 
-#include "abc/curves_reader.h"
-#include "abc/geom_param_reader.h"
-#include "abc/reader_errors.h"
-#include "abc/schema_match.h"
-#include "abc/typed_property_reader.h"
+#include "abc_reader/curves_reader.h"
+#include "abc_reader/geom_param_reader.h"
+#include "abc_reader/reader_errors.h"
+#include "abc_reader/schema_match.h"
+#include "abc_reader/typed_property_reader.h"
 #include "reader_raw_archive.h"
 #include "reader_test_support.h"
 
