@@ -53,10 +53,10 @@ JsonValue ElementArray(const abc::GeomParamSample& sample, const abc::TypedTrait
   }
   const std::size_t extent = traits.data_type.extent;
   const std::size_t stride = extent * abc::PodSize(traits.data_type.pod);
-  if (sample.values.size() != sample.element_count * stride) {
+  if (sample.Values().size() != sample.element_count * stride) {
     abc::ThrowDamaged();
   }
-  const std::span<const std::byte> values(sample.values);
+  const std::span<const std::byte> values(sample.Values());
   for (std::size_t i = 0; i < sample.element_count; ++i) {
     elements.PushBack(NumericElement(traits.data_type.pod, extent, values.subspan(i * stride, stride), allocator),
                       allocator);

@@ -94,7 +94,6 @@ CurvesSampleData CurvesReader::ReadSample() const {
       std::memcpy(data.vertex_counts.data(), counts.bytes.data(), counts.num_elements * sizeof(std::int32_t));
     }
   }
-  data.kind = ReadKind();
   return data;
 }
 

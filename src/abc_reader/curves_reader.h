@@ -20,7 +20,6 @@ enum class TopologyVariance { Constant, Homogeneous, Heterogeneous };
 struct CurvesSampleData {
   std::vector<Imath::V3f> positions;
   std::vector<std::int32_t> vertex_counts;
-  CurveKind kind;
 };
 
 class CurvesReader {
@@ -42,7 +41,8 @@ class CurvesReader {
   // Sample 0 of the curves includes their bounds: throws kPropertyWithoutSamples + name when
   // ".selfBnds" or "curveBasisAndType" has no sample.
   CurveKind ReadKind() const;
-  // Sample 0. Positions and counts are empty when HasPositionsAndCounts() is false.
+  // Sample 0's positions and counts (its kind is ReadKind()'s); both are empty when
+  // HasPositionsAndCounts() is false.
   CurvesSampleData ReadSample() const;
 
   bool HasWidths() const { return has_widths_; }

@@ -59,14 +59,15 @@ void ExpandNumeric(const ArraySample& stored, const TypedTraits& traits, const s
   out.element_count = indices ? indices->size() : stored.num_elements;
   state.Charge(std::uint64_t{out.element_count} * element_bytes);
   if (!indices) {
-    out.values.assign(stored.bytes.begin(), stored.bytes.begin() + out.element_count * element_bytes);
+    out.stored_values = stored.bytes.first(out.element_count * element_bytes);
     return;
   }
-  out.values.resize(out.element_count * element_bytes);
+  out.indexed = true;
+  out.expanded_values.resize(out.element_count * element_bytes);
   for (std::size_t i = 0; i < indices->size(); ++i) {
     const std::uint32_t index = (*indices)[i];
     if (index >= stored.num_elements) ThrowDamaged();
-    std::memcpy(out.values.data() + i * element_bytes, stored.bytes.data() + std::size_t{index} * element_bytes,
+    std::memcpy(out.expanded_values.data() + i * element_bytes, stored.bytes.data() + std::size_t{index} * element_bytes,
                 element_bytes);
   }
 }

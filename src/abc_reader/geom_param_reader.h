@@ -6,6 +6,7 @@
 #include "abc_reader/archive_reader.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,15 @@ struct GeomParamSample {
   GeometryScope scope = GeometryScope::Constant;
   DataType stored;                 // the value array's data type as stored
   std::size_t element_count = 0;   // after index resolution
-  std::vector<std::byte> values;   // numeric: element_count × extent(traits) components
+  // Numeric values of an unindexed parameter: a view into the file's bytes.
+  std::span<const std::byte> stored_values;
+  // Numeric values of an indexed parameter, resolved.
+  std::vector<std::byte> expanded_values;
+  bool indexed = false;
+  // Numeric: element_count × extent(traits) components, valid while the file's bytes are.
+  std::span<const std::byte> Values() const {
+    return indexed ? std::span<const std::byte>(expanded_values) : stored_values;
+  }
   std::vector<std::string> strings;  // string traits: element_count strings
 };
 

@@ -51,6 +51,7 @@ void ReadCurves(const abc::ObjectReader& object) {
   const abc::CurvesReader curves(object);
   (void)curves.Variance();
   (void)curves.NumPositions();
+  (void)curves.ReadKind();
   (void)curves.ReadSample();
   if (curves.HasWidths()) (void)curves.ReadWidths();
   for (const abc::CompoundReader& compound : {curves.ArbGeomParams(), curves.UserProperties()}) {
