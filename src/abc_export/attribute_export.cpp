@@ -1,6 +1,6 @@
 #include "abc_export/attribute_export.h"
 
-#include "abc/property_writers.h"
+#include "abc_writer/property_writers.h"
 #include "groom/attribute_kind.h"
 #include "groom/numeric_rules.h"
 

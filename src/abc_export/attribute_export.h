@@ -2,9 +2,9 @@
 // One attribute collection of a groom document written into one Alembic compound as typed
 // geometry parameters, one property per attribute.
 
-#include "abc/archive_writer.h"
-#include "abc/typed_traits.h"
 #include "abc_export/name_registry.h"
+#include "abc_format/typed_traits.h"
+#include "abc_writer/archive_writer.h"
 #include "groom/indexed_object.h"
 #include "groom/json_types.h"
 

@@ -1,8 +1,8 @@
 #include "abc_import/curve_walk.h"
 
-#include "abc/reader_errors.h"
-#include "abc/schema_match.h"
-#include "abc/xform_reader.h"
+#include "abc_reader/reader_errors.h"
+#include "abc_reader/schema_match.h"
+#include "abc_reader/xform_reader.h"
 
 #include <stdexcept>
 #include <string>
@@ -45,7 +45,7 @@ void CollectCurveNodes(const abc::ObjectReader& object, const Imath::M44d& paren
   std::uint64_t visits = 0;
   std::vector<WalkFrame> path;
   auto visit = [&](const abc::ObjectReader& next, const Imath::M44d& matrix) {
-    if (++visits > max_visits) throw std::runtime_error(std::string(abc::kDamagedArchive));
+    if (++visits > max_visits) abc::ThrowDamaged();
     path.push_back(Visit(next, matrix, nodes));
   };
   visit(object, parent);

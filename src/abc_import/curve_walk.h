@@ -1,8 +1,8 @@
 #pragma once
 // The hierarchy walk: every curves object of an archive with its accumulated transform.
 
-#include "abc/archive_reader.h"
-#include "abc/curves_reader.h"
+#include "abc_reader/archive_reader.h"
+#include "abc_reader/curves_reader.h"
 
 #include <Imath/ImathMatrix.h>
 

@@ -3,7 +3,7 @@
 // integers, strings are copied with their full length, and an element of two or three
 // components becomes an array.
 
-#include "abc/data_type.h"
+#include "abc_format/data_type.h"
 #include "groom/json_types.h"
 
 #include <cstddef>

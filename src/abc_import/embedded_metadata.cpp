@@ -1,8 +1,8 @@
 #include "abc_import/embedded_metadata.h"
 
-#include "abc/typed_property_reader.h"
-#include "groom_archive/layout.h"
+#include "abc_reader/typed_property_reader.h"
 #include "fileio/json_text.h"
+#include "groom_archive/layout.h"
 
 #include <stdexcept>
 #include <string>

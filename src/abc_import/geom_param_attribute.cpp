@@ -1,8 +1,8 @@
 #include "abc_import/geom_param_attribute.h"
 
-#include "abc/geom_param_reader.h"
-#include "abc/reader_errors.h"
 #include "abc_import/element_values.h"
+#include "abc_reader/geom_param_reader.h"
+#include "abc_reader/reader_errors.h"
 #include "groom_archive/layout.h"
 
 #include <optional>
@@ -47,16 +47,16 @@ JsonValue ElementArray(const abc::GeomParamSample& sample, const abc::TypedTrait
   JsonValue elements(rapidjson::kArrayType);
   elements.Reserve(static_cast<rapidjson::SizeType>(sample.element_count), allocator);
   if (traits.data_type.pod == abc::Pod::String) {
-    if (sample.strings.size() != sample.element_count) throw std::runtime_error(std::string(abc::kDamagedArchive));
+    if (sample.strings.size() != sample.element_count) abc::ThrowDamaged();
     for (const std::string& text : sample.strings) elements.PushBack(StringElement(text, allocator), allocator);
     return elements;
   }
   const std::size_t extent = traits.data_type.extent;
   const std::size_t stride = extent * abc::PodSize(traits.data_type.pod);
-  if (sample.values.size() != sample.element_count * stride) {
-    throw std::runtime_error(std::string(abc::kDamagedArchive));
+  if (sample.Values().size() != sample.element_count * stride) {
+    abc::ThrowDamaged();
   }
-  const std::span<const std::byte> values(sample.values);
+  const std::span<const std::byte> values(sample.Values());
   for (std::size_t i = 0; i < sample.element_count; ++i) {
     elements.PushBack(NumericElement(traits.data_type.pod, extent, values.subspan(i * stride, stride), allocator),
                       allocator);

@@ -1,9 +1,9 @@
 #pragma once
 // One geometry parameter of a curves schema as a point, strand or groom attribute.
 
-#include "abc/archive_reader.h"
-#include "abc/typed_traits.h"
+#include "abc_format/typed_traits.h"
 #include "abc_import/node_attribute_set.h"
+#include "abc_reader/archive_reader.h"
 #include "groom/json_types.h"
 
 #include <array>

@@ -1,12 +1,12 @@
 #include "abc_import/import_groom.h"
 
-#include "abc/archive_reader.h"
 #include "abc_import/curve_geometry.h"
 #include "abc_import/curve_walk.h"
 #include "abc_import/document_assembly.h"
 #include "abc_import/embedded_metadata.h"
 #include "abc_import/node_attributes.h"
 #include "abc_import/node_merge.h"
+#include "abc_reader/archive_reader.h"
 #include "fileio/input_admission.h"
 
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "abc_import/node_attributes.h"
 
-#include "abc/reader_errors.h"
 #include "abc_import/element_values.h"
 #include "abc_import/geom_param_attribute.h"
 #include "abc_import/user_property_attribute.h"
+#include "abc_reader/reader_errors.h"
 #include "groom/vocabulary.h"
 #include "groom_archive/layout.h"
 
@@ -57,12 +57,12 @@ void ImportWidthAttribute(const abc::CurvesReader& curves, NodeAttributeSet& att
   }
   const abc::GeomParamSample sample = curves.ReadWidths();
   const AttributeDomain domain = WidthDomain(sample.scope);
-  if (sample.values.size() != sample.element_count * sizeof(float)) {
-    throw std::runtime_error(std::string(abc::kDamagedArchive));
+  if (sample.Values().size() != sample.element_count * sizeof(float)) {
+    abc::ThrowDamaged();
   }
   JsonValue widths(rapidjson::kArrayType);
   widths.Reserve(static_cast<rapidjson::SizeType>(sample.element_count), allocator);
-  const std::span<const std::byte> values(sample.values);
+  const std::span<const std::byte> values(sample.Values());
   for (std::size_t i = 0; i < sample.element_count; ++i) {
     widths.PushBack(NumericElement(abc::Pod::Float32, 1, values.subspan(i * sizeof(float), sizeof(float)), allocator),
                     allocator);

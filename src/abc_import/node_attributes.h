@@ -1,9 +1,9 @@
 #pragma once
 // Building one curve node's attribute set from its curves schema.
 
-#include "abc/archive_reader.h"
-#include "abc/curves_reader.h"
 #include "abc_import/node_attribute_set.h"
+#include "abc_reader/archive_reader.h"
+#include "abc_reader/curves_reader.h"
 #include "groom/json_types.h"
 
 namespace abc_import {

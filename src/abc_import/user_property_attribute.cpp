@@ -1,9 +1,9 @@
 #include "abc_import/user_property_attribute.h"
 
-#include "abc/reader_errors.h"
-#include "abc/typed_property_reader.h"
-#include "abc/typed_traits.h"
+#include "abc_format/typed_traits.h"
 #include "abc_import/element_values.h"
+#include "abc_reader/reader_errors.h"
+#include "abc_reader/typed_property_reader.h"
 
 #include <optional>
 
@@ -38,7 +38,7 @@ void ReadGroomUserProperty(const abc::CompoundReader& compound, const abc::Prope
   // The listed header chose the reader; the value is that of the property found by name.
   const std::optional<abc::ScalarSample> value =
       abc::ReadFirstScalar(compound, header.name, abc::ScalarShape(traits));
-  if (!value) abc::ThrowNamed(abc::kMissingProperty, header.name);
+  if (!value) abc::ThrowMissingProperty(header.name);
   JsonValue element;
   if (traits.data_type.pod == abc::Pod::String) {
     element = StringElement(value->strings.front(), allocator);

@@ -1,8 +1,8 @@
 #pragma once
 // A scalar user property as a groom attribute.
 
-#include "abc/archive_reader.h"
 #include "abc_import/node_attribute_set.h"
+#include "abc_reader/archive_reader.h"
 #include "groom/json_types.h"
 
 namespace abc_import {

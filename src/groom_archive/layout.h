@@ -2,7 +2,7 @@
 // The groom's layout in an archive: the names, scopes and generated values of the archive that
 // `write` produces and `read` takes back as its own. Both pipelines hold to this one contract.
 
-#include "abc/typed_traits.h"
+#include "abc_format/typed_traits.h"
 #include "groom/vocabulary.h"
 
 #include <cstdint>

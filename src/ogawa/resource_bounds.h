@@ -17,8 +17,8 @@
 // Where the rules are enforced:
 //  - ogawa::File checks every offset, child count and data size against the file;
 //  - abc::detail::ArchiveState spends the work budget and caps the depth of object and
-//    compound paths (abc/archive_reader_state.h); the metadata table is at most 64 KiB
-//    (abc/header_reader.cpp);
+//    compound paths (abc_reader_internal/archive_reader_state.h); the metadata table is at
+//    most 64 KiB (abc_reader_internal/header_reader.cpp);
 //  - the import's walk visits at most one object per 16 bytes of the file
 //    (abc_import::MaxWalkVisits) and keeps at most groom::kMaxGroomPoints points;
 //  - JSON text: fileio::kMaxJsonNesting (fileio/json_text.h); every input is at most

@@ -1,8 +1,8 @@
 // Both hash functions against the values the reference library computed, and the stored hash
 // chains of the worked examples rebuilt from their inputs.
 
-#include "abc/murmur3.h"
-#include "abc/spooky_hash.h"
+#include "abc_writer_internal/murmur3.h"
+#include "abc_writer_internal/spooky_hash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The example archives written by the reference library read back as their dumps describe:
 // objects, property headers, metadata, samples and the instance.
 
-#include "abc/archive_reader.h"
-#include "abc/reader_errors.h"
+#include "abc_reader/archive_reader.h"
+#include "abc_reader/reader_errors.h"
 #include "reader_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The curves schema reader: points, counts and curve kind of sample 0, topology variance,
 // widths, and the checks made when the schema is opened.
 
-#include "abc/curves_reader.h"
-#include "abc/reader_errors.h"
-#include "abc/schema_match.h"
+#include "abc_reader/curves_reader.h"
+#include "abc_reader/reader_errors.h"
+#include "abc_reader/schema_match.h"
 #include "reader_raw_archive.h"
 #include "reader_test_support.h"
 
@@ -58,9 +58,9 @@ TEST(ReaderCurves, ExportedGroomsMatchTheirDocuments) {
     EXPECT_EQ(curves.Variance(), TopologyVariance::Constant) << stem;
     ASSERT_TRUE(curves.HasPositionsAndCounts()) << stem;
     const abc::CurvesSampleData sample = curves.ReadSample();
-    EXPECT_EQ(sample.kind.type, abc::CurveType::Linear);
-    EXPECT_EQ(sample.kind.wrap, abc::CurvePeriodicity::NonPeriodic);
-    EXPECT_EQ(sample.kind.basis, abc::BasisType::NoBasis);
+    EXPECT_EQ(curves.ReadKind().type, abc::CurveType::Linear);
+    EXPECT_EQ(curves.ReadKind().wrap, abc::CurvePeriodicity::NonPeriodic);
+    EXPECT_EQ(curves.ReadKind().basis, abc::BasisType::NoBasis);
 
     const auto& positions = document["positions"].GetArray();
     ASSERT_EQ(sample.positions.size(), positions.Size()) << stem;
@@ -111,9 +111,9 @@ TEST(ReaderCurves, ArchivesFromOtherTools) {
     for (const abc::ObjectReader& object : objects) {
       const CurvesReader curves(object);
       const abc::CurvesSampleData sample = curves.ReadSample();
-      EXPECT_EQ(sample.kind.type, c.type) << c.file;
-      EXPECT_EQ(sample.kind.wrap, c.wrap) << c.file;
-      EXPECT_EQ(sample.kind.basis, c.basis) << c.file;
+      EXPECT_EQ(curves.ReadKind().type, c.type) << c.file;
+      EXPECT_EQ(curves.ReadKind().wrap, c.wrap) << c.file;
+      EXPECT_EQ(curves.ReadKind().basis, c.basis) << c.file;
       EXPECT_EQ(curves.Variance(), c.variance) << c.file;
     }
   }
@@ -145,7 +145,7 @@ TEST(ReaderCurves, Widths) {
     const abc::GeomParamSample widths = curves.ReadWidths();
     EXPECT_EQ(widths.scope, c.scope) << c.file;
     if (!c.values.empty()) {
-      EXPECT_EQ(ValuesOf<float>(widths.values), c.values) << c.file;
+      EXPECT_EQ(ValuesOf<float>(widths.Values()), c.values) << c.file;
     }
   }
   const auto bytes = LoadFixture("import/plain_top_curves.abc");
@@ -247,7 +247,7 @@ TEST(ReaderCurves, MissingPositionsOrCountsAreReported) {
     EXPECT_EQ(curves.NumPositions(), c.num_positions) << c.what;
     const abc::CurvesSampleData sample = curves.ReadSample();
     EXPECT_TRUE(sample.positions.empty()) << c.what;
-    EXPECT_EQ(sample.kind.type, abc::CurveType::Linear) << c.what;
+    EXPECT_EQ(curves.ReadKind().type, abc::CurveType::Linear) << c.what;
   }
 }
 

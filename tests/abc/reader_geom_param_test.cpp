@@ -1,11 +1,11 @@
 // Geometry parameters and typed scalar properties: the strict header matches, index
 // resolution, the scope, and the refusals for mismatched or damaged parameters.
 
-#include "abc/curves_reader.h"
-#include "abc/geom_param_reader.h"
-#include "abc/reader_errors.h"
-#include "abc/schema_match.h"
-#include "abc/typed_property_reader.h"
+#include "abc_reader/curves_reader.h"
+#include "abc_reader/geom_param_reader.h"
+#include "abc_reader/reader_errors.h"
+#include "abc_reader/schema_match.h"
+#include "abc_reader/typed_property_reader.h"
 #include "reader_raw_archive.h"
 #include "reader_test_support.h"
 
@@ -148,7 +148,7 @@ TEST(ReaderGeomParam, IndexedParametersExpand) {
   const abc::GeomParamSample floats = abc::ReadExpandedGeomParam(arb, "groom_idx_f", abc::kFloat32Traits);
   EXPECT_EQ(floats.scope, GeometryScope::Vertex);
   EXPECT_EQ(floats.element_count, 5u);
-  EXPECT_EQ(ValuesOf<float>(floats.values), (std::vector<float>{0.75f, 0.25f, 0.25f, 0.75f, 0.75f}));
+  EXPECT_EQ(ValuesOf<float>(floats.Values()), (std::vector<float>{0.75f, 0.25f, 0.25f, 0.75f, 0.75f}));
 
   const abc::GeomParamSample strings = abc::ReadExpandedGeomParam(arb, "groom_idx_s", abc::kStringTraits);
   EXPECT_EQ(strings.scope, GeometryScope::Uniform);
@@ -157,7 +157,7 @@ TEST(ReaderGeomParam, IndexedParametersExpand) {
   const abc::GeomParamSample vectors = abc::ReadExpandedGeomParam(arb, "groom_idx_v", abc::kV3fTraits);
   EXPECT_EQ(vectors.scope, GeometryScope::Constant);
   EXPECT_EQ(vectors.stored, (DataType{Pod::Float32, 3}));
-  EXPECT_EQ(ValuesOf<float>(vectors.values), (std::vector<float>{4, 5, 6}));
+  EXPECT_EQ(ValuesOf<float>(vectors.Values()), (std::vector<float>{4, 5, 6}));
 }
 
 TEST(ReaderGeomParam, PlainParametersOfEveryType) {
@@ -165,12 +165,12 @@ TEST(ReaderGeomParam, PlainParametersOfEveryType) {
   const abc::CompoundReader arb = f.curves->ArbGeomParams();
   const auto i16 = abc::ReadExpandedGeomParam(arb, "groom_i16_uni", abc::kInt16Traits);
   EXPECT_EQ(i16.scope, GeometryScope::Uniform);
-  EXPECT_EQ(ValuesOf<std::int16_t>(i16.values), (std::vector<std::int16_t>{32767, -32768}));
+  EXPECT_EQ(ValuesOf<std::int16_t>(i16.Values()), (std::vector<std::int16_t>{32767, -32768}));
   const auto v3i = abc::ReadExpandedGeomParam(arb, "groom_v3i_vtx", abc::kV3iTraits);
   EXPECT_EQ(v3i.element_count, 5u);
-  EXPECT_EQ(ValuesOf<std::int32_t>(v3i.values).at(5), -3);
+  EXPECT_EQ(ValuesOf<std::int32_t>(v3i.Values()).at(5), -3);
   const auto f64 = abc::ReadExpandedGeomParam(arb, "groom_f64_vtx", abc::kFloat64Traits);
-  EXPECT_EQ(ValuesOf<double>(f64.values), (std::vector<double>{0.1, 1e21, 5e-324, -2.5, 1e-7}));
+  EXPECT_EQ(ValuesOf<double>(f64.Values()), (std::vector<double>{0.1, 1e21, 5e-324, -2.5, 1e-7}));
   const auto text = abc::ReadExpandedGeomParam(arb, "groom_str_uni", abc::kStringTraits);
   EXPECT_EQ(text.strings, (std::vector<std::string>{"quote\" back\\ slash/", "caf\xc3\xa9 \x7f"}));
   for (std::size_t i = 0; i < arb.NumProperties(); ++i) {
@@ -256,7 +256,7 @@ TEST(ReaderGeomParam, ExpansionAndRefusals) {
     EXPECT_EQ(result.error, c.error) << c.what;
     if (!c.error.empty()) continue;
     EXPECT_EQ(result.sample.element_count, c.values.size()) << c.what;
-    EXPECT_EQ(ValuesOf<float>(result.sample.values), c.values) << c.what;
+    EXPECT_EQ(ValuesOf<float>(result.sample.Values()), c.values) << c.what;
     EXPECT_EQ(result.sample.scope, c.scope) << c.what;
   }
 }

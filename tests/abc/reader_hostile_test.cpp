@@ -2,13 +2,13 @@
 // hang or an unbounded allocation: the damaged archives collected from fuzzers, and
 // truncated and byte-patched copies of the example archives.
 
-#include "abc/archive_reader.h"
-#include "abc/archive_reader_state.h"
-#include "abc/curves_reader.h"
-#include "abc/geom_param_reader.h"
-#include "abc/reader_errors.h"
-#include "abc/schema_match.h"
-#include "abc/xform_reader.h"
+#include "abc_reader/archive_reader.h"
+#include "abc_reader/curves_reader.h"
+#include "abc_reader/geom_param_reader.h"
+#include "abc_reader/reader_errors.h"
+#include "abc_reader/schema_match.h"
+#include "abc_reader/xform_reader.h"
+#include "abc_reader_internal/archive_reader_state.h"
 #include "ogawa/resource_bounds.h"
 #include "reader_raw_archive.h"
 #include "reader_test_support.h"
@@ -51,6 +51,7 @@ void ReadCurves(const abc::ObjectReader& object) {
   const abc::CurvesReader curves(object);
   (void)curves.Variance();
   (void)curves.NumPositions();
+  (void)curves.ReadKind();
   (void)curves.ReadSample();
   if (curves.HasWidths()) (void)curves.ReadWidths();
   for (const abc::CompoundReader& compound : {curves.ArbGeomParams(), curves.UserProperties()}) {
@@ -75,7 +76,7 @@ bool ReadWholeArchive(std::span<const std::byte> bytes) {
   bool whole = false;
   try {
     archive.emplace(bytes);
-    state = archive->Top().Properties().State();
+    state = &abc::detail::StateAccess::Of(archive->Top().Properties());
     reader_test::WalkEverything(*archive, counts);
     for (const abc::ObjectReader& object : reader_test::ObjectsInWalkOrder(*archive)) {
       if (abc::IsXformObject(object.Metadata())) (void)abc::ReadXformSample(object);

@@ -3,7 +3,7 @@
 // produces: shared or cyclic groups, wrong sizes, odd headers. Blocks are appended in call
 // order; references are returned as stored (bit 63 marks data).
 
-#include "abc/data_type.h"
+#include "abc_format/data_type.h"
 
 #include <cstdint>
 #include <cstring>

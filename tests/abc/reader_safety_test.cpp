@@ -2,8 +2,8 @@
 // at themselves or their ancestors, shared groups that would multiply the work, deep
 // nesting, and samples whose sizes, dimensions or terminators disagree.
 
-#include "abc/archive_reader.h"
-#include "abc/reader_errors.h"
+#include "abc_reader/archive_reader.h"
+#include "abc_reader/reader_errors.h"
 #include "reader_raw_archive.h"
 #include "reader_test_support.h"
 #include "support/message_of.h"

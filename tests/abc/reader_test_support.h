@@ -2,7 +2,7 @@
 // Helpers shared by the reader tests: fixture bytes, typed views of samples and a walk that
 // touches every object, property header and sample an archive holds.
 
-#include "abc/archive_reader.h"
+#include "abc_reader/archive_reader.h"
 
 #include <gtest/gtest.h>
 

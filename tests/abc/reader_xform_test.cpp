@@ -1,9 +1,9 @@
 // Transform samples: the operation stack folded into one matrix exactly as the reference
 // library computes it, the inherits flag, and the refusals for malformed stacks.
 
-#include "abc/reader_errors.h"
-#include "abc/schema_match.h"
-#include "abc/xform_reader.h"
+#include "abc_reader/reader_errors.h"
+#include "abc_reader/schema_match.h"
+#include "abc_reader/xform_reader.h"
 #include "reader_raw_archive.h"
 #include "reader_test_support.h"
 

@@ -2,7 +2,7 @@
 // also where C libraries do not (the cosine of pi/2, and arguments where one library is half an
 // ulp off).
 
-#include "abc/sine_cosine.h"
+#include "abc_reader_internal/sine_cosine.h"
 
 #include <gtest/gtest.h>
 

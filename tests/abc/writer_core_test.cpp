@@ -1,7 +1,11 @@
 // The core writer reproduces the reference archives and the layout rules they show:
 // close-order events, metadata text and table, sample sharing, array flags, size hints.
 
-#include "abc/archive_writer.h"
+#include "abc_format/data_type.h"
+#include "abc_writer/archive_writer.h"
+#include "abc_writer/node_closing.h"
+#include "abc_writer/node_creation.h"
+#include "abc_writer/sample_setting.h"
 
 #include "abc/writer_test_support.h"
 #include "support/message_of.h"

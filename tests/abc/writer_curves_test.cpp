@@ -1,8 +1,9 @@
 // The curves schema writer: the reference archive of one curves object, the computed self
 // bounds, where the two attribute compounds go, and the flags the finish order produces.
 
-#include "abc/curves_writer.h"
-#include "abc/property_writers.h"
+#include "abc_writer/curves_writer.h"
+#include "abc_writer/node_creation.h"
+#include "abc_writer/property_writers.h"
 
 #include "abc/writer_test_support.h"
 

@@ -1,8 +1,9 @@
 // The one-sample typed properties: a whole export fixture rebuilt from them in the export's
 // event order, and the metadata each geometry parameter carries.
 
-#include "abc/curves_writer.h"
-#include "abc/property_writers.h"
+#include "abc_writer/curves_writer.h"
+#include "abc_writer/node_creation.h"
+#include "abc_writer/property_writers.h"
 
 #include "abc/writer_test_support.h"
 

@@ -2,7 +2,7 @@
 // Helpers shared by the writer tests: reference files, byte views and the one text that may
 // differ from the reference (the version text in the archive metadata).
 
-#include "abc/archive_writer.h"
+#include "abc_writer/archive_writer.h"
 
 #include <gtest/gtest.h>
 

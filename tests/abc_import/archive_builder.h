@@ -1,8 +1,12 @@
 #pragma once
 // Small archives built in memory for walk and acceptance tests.
 
-#include "abc/archive_writer.h"
-#include "abc/curves_writer.h"
+#include "abc_format/data_type.h"
+#include "abc_writer/archive_writer.h"
+#include "abc_writer/curves_writer.h"
+#include "abc_writer/node_closing.h"
+#include "abc_writer/node_creation.h"
+#include "abc_writer/sample_setting.h"
 
 #include <Imath/ImathVec.h>
 

@@ -4,7 +4,7 @@
 // temporary file, and a planted destination left byte-identical. The offsets are a fixed,
 // deterministic sample; the in-process reader and import tests cover every offset.
 
-#include "abc/archive_reader.h"
+#include "abc_reader/archive_reader.h"
 #include "app/test_support.h"
 #include "fileio/json_text.h"
 

@@ -1,0 +1,115 @@
+#include "abc_reader/curves_reader.h"
+
+#include "abc_reader/reader_errors.h"
+#include "abc_reader/typed_property_reader.h"
+#include "abc_reader_internal/archive_reader_state.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace abc {
+
+namespace {
+
+struct OptionalArray {
+  std::string_view name;
+  PropertyShape shape;
+};
+
+// Optional array children of ".geom" that must have these types when present.
+constexpr OptionalArray kOptionalArrays[] = {
+    {"w", {PropertyType::Array, Pod::Float32, 0}},           {"uv", {PropertyType::Array, Pod::Float32, 2}},
+    {"N", {PropertyType::Array, Pod::Float32, 3}},           {".velocities", {PropertyType::Array, Pod::Float32, 3}},
+    {".orders", {PropertyType::Array, Pod::Uint8, 0}},      {".knots", {PropertyType::Array, Pod::Float32, 0}},
+};
+
+constexpr PropertyShape kBoundsShape{PropertyType::Scalar, Pod::Float64, 6};
+
+// A Float32 geometry parameter: a float32 array, or a compound with float32 ".vals" and
+// uint32 ".indices".
+void CheckCurvesWidths(const CompoundReader& geom, std::size_t index) {
+  const PropertyHeader& header = geom.Header(index);
+  if (header.type == PropertyType::Array) {
+    if (header.data_type.pod != Pod::Float32) ThrowPropertyTypeMismatch(kCurvesWidths);
+    return;
+  }
+  if (header.type != PropertyType::Compound) ThrowPropertyTypeMismatch(kCurvesWidths);
+  const CompoundReader indexed = geom.Compound(index);
+  RequireTypedProperty(indexed, kIndexedValues, ArrayShape(kFloat32Traits), kCurvesWidths);
+  RequireTypedProperty(indexed, kIndexedIndices, ArrayShape(kUint32Traits), kCurvesWidths);
+}
+
+bool HasSamples(const CompoundReader& geom, const std::optional<std::size_t>& index) {
+  return index && geom.Header(*index).num_samples > 0;
+}
+
+bool IsConstant(const CompoundReader& geom, const std::optional<std::size_t>& index) {
+  return !index || geom.Header(*index).IsConstant();
+}
+
+}  // namespace
+
+CurvesReader::CurvesReader(const ObjectReader& object) : geom_(object.Properties().Compound(kCurvesGeom)) {
+  if (!geom_.Valid()) ThrowMissingProperty(kCurvesGeom);
+  self_bounds_ = RequireTypedProperty(geom_, kSelfBounds, kBoundsShape);
+  FindTypedProperty(geom_, ".childBnds", kBoundsShape);
+  positions_ = FindTypedProperty(geom_, kCurvesPositions, {PropertyType::Array, Pod::Float32, 3});
+  vertex_counts_ = FindTypedProperty(geom_, kCurvesVertexCounts, ArrayShape(kInt32Traits));
+  basis_and_type_ = RequireTypedProperty(geom_, kCurvesBasisAndType, {PropertyType::Scalar, Pod::Uint8, 4});
+  for (const OptionalArray& array : kOptionalArrays) {
+    const auto index = FindTypedProperty(geom_, array.name, array.shape);
+    if (array.name == "w") weights_ = index;
+  }
+  if (const auto widths = geom_.IndexOf(kCurvesWidths)) {
+    CheckCurvesWidths(geom_, *widths);
+    has_widths_ = true;
+  }
+}
+
+TopologyVariance CurvesReader::Variance() const {
+  const bool counts_constant = IsConstant(geom_, vertex_counts_) && IsConstant(geom_, basis_and_type_);
+  if (IsConstant(geom_, positions_) && IsConstant(geom_, weights_) && counts_constant) return TopologyVariance::Constant;
+  return counts_constant ? TopologyVariance::Homogeneous : TopologyVariance::Heterogeneous;
+}
+
+bool CurvesReader::HasPositionsAndCounts() const {
+  return HasSamples(geom_, positions_) && HasSamples(geom_, vertex_counts_);
+}
+
+std::size_t CurvesReader::NumPositions() const {
+  if (!HasSamples(geom_, positions_)) return 0;
+  return geom_.ReadArrayElementCount(*positions_, 0);
+}
+
+CurvesSampleData CurvesReader::ReadSample() const {
+  CurvesSampleData data;
+  if (HasPositionsAndCounts()) {
+    const ArraySample points = geom_.ReadArray(*positions_, 0);
+    data.positions.resize(points.num_elements);
+    if (!points.bytes.empty()) std::memcpy(data.positions.data(), points.bytes.data(), points.bytes.size());
+    // Counts stored with a larger extent read as their first num_elements values.
+    const ArraySample counts = geom_.ReadArray(*vertex_counts_, 0);
+    data.vertex_counts.resize(counts.num_elements);
+    if (!counts.bytes.empty()) {
+      std::memcpy(data.vertex_counts.data(), counts.bytes.data(), counts.num_elements * sizeof(std::int32_t));
+    }
+  }
+  return data;
+}
+
+CurveKind CurvesReader::ReadKind() const {
+  // Sample 0 of the curves holds its bounds, which must therefore be stored.
+  (void)geom_.ReadScalar(self_bounds_, 0);
+  // The constructor checked the type: four bytes, type, wrap, basis, basis.
+  const ScalarSample sample = geom_.ReadScalar(basis_and_type_, 0);
+  return {static_cast<CurveType>(sample.bytes[0]), static_cast<CurvePeriodicity>(sample.bytes[1]),
+          static_cast<BasisType>(sample.bytes[2])};
+}
+
+GeomParamSample CurvesReader::ReadWidths() const { return ReadExpandedGeomParam(geom_, kCurvesWidths, kFloat32Traits); }
+
+CompoundReader CurvesReader::ArbGeomParams() const { return geom_.Compound(kArbGeomParams); }
+
+CompoundReader CurvesReader::UserProperties() const { return geom_.Compound(kUserProperties); }
+
+}  // namespace abc
