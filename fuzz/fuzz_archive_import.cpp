@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    const rapidjson::Document document =
+    const groom::JsonDocument document =
         abc_import::ImportAlembicGroomFromBytes(std::as_bytes(std::span(data, size)));
     std::string text;
     fileio::WriteCompactJson(document, text);

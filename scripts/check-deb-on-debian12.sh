@@ -2,12 +2,18 @@
 # Installs a Debian package of the program with apt on a fresh Debian 12 made by debootstrap,
 # converts the example groom both ways there, and removes the package again. Needs root.
 #   scripts/check-deb-on-debian12.sh [DEB]    default: the one scripts/package.sh wrote
-# The untouched Debian 12 is kept in build/debian12/pristine and copied for every check;
-# MIRROR names another Debian mirror than the one the host's apt uses.
+# The untouched Debian 12 is kept in build/debian12/pristine and copied for every check. The
+# Debian mirror is the one this machine's apt sources name (the archive of a main suite, not
+# of its -updates or -security companions); MIRROR names another one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 deb=$(realpath "${1:-$(ls "$root"/build/packages/miravel-groom-io_*.deb)}")
-mirror=${MIRROR:-http://deb.debian.org/debian}
+mirror=${MIRROR:-$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
+  awk '$2 !~ /-/ { print $1; exit }')}
+if [ -z "$mirror" ]; then
+  echo "no Debian archive in this machine's apt sources; set MIRROR" >&2
+  exit 1
+fi
 cache=$root/build/debian12
 "$root/scripts/install-deps.sh" debootstrap
 
