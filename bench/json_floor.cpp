@@ -2,7 +2,7 @@
 //   parse FILE          read the file whole and parse it into a DOM (the floor of `write`)
 //   roundtrip IN OUT    parse IN and write it back as compact JSON to OUT (a bound for `read`)
 
-#include <rapidjson/document.h>
+#include "groom/json_types.h"
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/writer.h>
 

@@ -45,7 +45,7 @@ TEST(ReaderCurves, ExportedGroomsMatchTheirDocuments) {
     if (entry.path().extension() != ".abc") continue;
     const std::string stem = entry.path().stem().string();
     std::ifstream json(folder + "/" + stem + ".json");
-    groom::JsonDocument document;
+    rapidjson::Document document;
     document.Parse(std::string(std::istreambuf_iterator<char>(json), {}).c_str());
     ASSERT_FALSE(document.HasParseError()) << stem;
 

@@ -4,7 +4,7 @@
 
 #include "app/test_support.h"
 
-#include <rapidjson/document.h>
+#include "groom/json_types.h"
 
 #include <filesystem>
 #include <string>

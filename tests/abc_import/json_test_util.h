@@ -4,7 +4,7 @@
 #include "fileio/json_text.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include "groom/json_types.h"
 
 #include <string>
 #include <string_view>

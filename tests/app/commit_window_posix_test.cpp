@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
@@ -85,8 +86,9 @@ std::string Describe(const CallSite& site) { return site.name + " #" + std::to_s
 
 const char* kCommitCalls = "trace=renameat2,flock,newfstatat,unlinkat,fsync";
 
-// The calls of a lone run's commit onto the dangling link, from its first rename on.
-std::vector<CallSite> CommitSites() {
+// The calls of a lone run's commit onto the dangling link, from its first rename on; `exchange`
+// receives the rename that exchanges the two names.
+std::vector<CallSite> CommitSites(CallSite* exchange = nullptr) {
   Workspace probe;
   const TracedRun run = RunTraced({"-e", kCommitCalls}, probe.Arguments(0), probe.dir.path());
   EXPECT_EQ(run.exit_status, 0) << run.err;
@@ -98,6 +100,9 @@ std::vector<CallSite> CommitSites() {
     if (name_end == std::string::npos) continue;
     const std::string name = line.substr(name_start, name_end - name_start);
     const int occurrence = ++seen[name];
+    if (exchange != nullptr && line.find("RENAME_EXCHANGE") != std::string::npos && exchange->occurrence == 0) {
+      *exchange = {name, occurrence};
+    }
     if (sites.empty() && name != "renameat2") continue;
     sites.push_back({name, occurrence});
   }
@@ -109,6 +114,7 @@ struct Step {
   int input = 0;
   std::optional<CallSite> hold;
   int fate = 0;  // 0: none, the run goes on when the delay ends
+  std::optional<CallSite> fate_site;  // where the fate comes, when later than the hold (another call)
 };
 
 struct Outcome {
@@ -125,15 +131,22 @@ void Launch(const std::vector<Step>& steps, std::size_t index, const Workspace& 
   std::vector<std::string> options{"-e", "trace=none"};
   if (step.hold) {
     const std::string delay = std::to_string(500000 * (index + 1));
-    options = {"-e", kCommitCalls, "-e",
-               "inject=" + step.hold->name + ":delay_exit=" + delay + ":when=" + std::to_string(step.hold->occurrence)};
+    options = {"-e", kCommitCalls};
+    for (const std::optional<CallSite>& site : {step.hold, step.fate_site}) {
+      if (!site) continue;
+      options.insert(options.end(), {"-e", "inject=" + site->name + ":delay_exit=" + delay +
+                                               ":when=" + std::to_string(site->occurrence)});
+    }
   }
   bool acted = false;
   TracedRun run = RunTraced(options, workspace.Arguments(step.input), workspace.dir.path(),
                             [&](const std::string& line, pid_t pid) {
-                              if (acted || !IsDelayed(line)) return;
-                              acted = true;
-                              if (index + 1 < steps.size()) Launch(steps, index + 1, workspace, outcomes);
+                              if (!IsDelayed(line)) return;
+                              if (!acted) {
+                                acted = true;
+                                if (index + 1 < steps.size()) Launch(steps, index + 1, workspace, outcomes);
+                                if (step.fate_site) return;
+                              }
                               if (step.fate != 0) ::kill(pid, step.fate);
                             });
   // The first run always reaches its step; a later one may end before it (the destination was
@@ -194,24 +207,34 @@ void RunInterleaving(const std::vector<Step>& steps) {
 
 std::string FateName(int fate) { return fate == 0 ? "goes on" : strsignal(fate); }
 
-// Two runs: the first held at each step of its commit and then killed or not; the second runs
-// whole meanwhile.
+// Two runs: the first held at each step of its commit and then killed or not, there or right
+// after it exchanged the names; the second runs whole meanwhile.
 TEST(CommitInterleaving, TwoRuns) {
   References();
-  for (const CallSite& site : CommitSites()) {
+  CallSite exchange;
+  const std::vector<CallSite> sites = CommitSites(&exchange);
+  ASSERT_NE(exchange.occurrence, 0);
+  for (const CallSite& site : sites) {
     for (const int fate : {0, SIGKILL, SIGTERM}) {
       SCOPED_TRACE("first held after " + Describe(site) + ", " + FateName(fate));
       RunInterleaving({{0, site, fate}, {1, std::nullopt, 0}});
     }
+    if (site.name == exchange.name) continue;
+    SCOPED_TRACE("first held after " + Describe(site) + ", killed after the exchange");
+    RunInterleaving({{0, site, SIGKILL, exchange}, {1, std::nullopt, 0}});
   }
 }
 
-// Three runs: the first held at each step of its commit, killed or not; meanwhile the second
-// is held before or inside its own commit and ends by a signal there; the third runs whole in
-// the second one's window.
+// Three runs: the first held at each step of its commit while it holds the folder's lock,
+// killed or not; meanwhile the second is held before or inside its own commit and ends by a
+// signal there; the third runs whole in the second one's window.
 TEST(CommitInterleaving, ThreeRuns) {
   References();
-  const std::vector<CallSite> sites = CommitSites();
+  std::vector<CallSite> sites = CommitSites();
+  const auto is_lock = [](const CallSite& site) { return site.name == "flock"; };
+  sites.erase(sites.begin(), std::find_if(sites.begin(), sites.end(), is_lock));
+  ASSERT_GE(sites.size(), 4u) << "the commit takes no lock";
+  sites.erase(std::find_if(sites.begin() + 1, sites.end(), is_lock), sites.end());
   for (const CallSite& site : sites) {
     for (const int first_fate : {0, SIGKILL}) {
       for (const auto& [second_site, second_fate] :

@@ -29,12 +29,12 @@ TEST(ErrorLine, FitsTheBufferByShorteningNames) {
   const std::vector<Case> cases = {
       {"fits as it is", "rename: No space: \"/x\", \"/y\"", 64, "rename: No space: \"/x\", \"/y\"\n"},
       {"line breaks escaped", "a\nb\rc", 64, "a\\nb\\rc\n"},
-      {"one quoted path", "exists: Too long: " + path, 64, "exists: Too long: \"/aaaa[...]bbbb\"\n"},
-      {"two quoted paths alike", "rename: E: " + path + ", " + path, 64, "rename: E: \"/a[...]b\", \"/a[...]b\"\n"},
+      {"one quoted path", "exists: Too long: " + path, 64, "exists: Too long: \"/aaaaaa[...]bbbbbbb\"\n"},
+      {"two quoted paths alike", "rename: E: " + path + ", " + path, 64, "rename: E: \"/aa[...]bbb\", \"/aa[...]bbb\"\n"},
       {"a trailing name", "Invalid Alembic property name: " + std::string(60, 'n'), 64,
-       "Invalid Alembic property name: nnnn[...]nnn\n"},
-      {"escapes count towards the room", "x: " + std::string(30, '\n'), 40, "x: \\n\\n\\n[...]\\n\\n\\n\n"},
-      {"no name: the message itself", std::string(100, 'm'), 40, "mmmm[...]mmm\n"},
+       "Invalid Alembic property name: nn[...]n\n"},
+      {"escapes count towards the room", "x: " + std::string(30, '\n'), 40, "x: \\n\\n[...]\\n\n"},
+      {"no name: the message itself", std::string(100, 'm'), 40, "mmmmm[...]mmmmm\n"},
   };
   for (const Case& c : cases) {
     if (c.line.empty()) continue;

@@ -96,13 +96,15 @@ LimitedRun RunWithLimit(int resource, rlim_t limit, Names arguments, const fs::p
   return run;
 }
 
-class BothOperations : public testing::TestWithParam<Operation> {};
-INSTANTIATE_TEST_SUITE_P(RunLimits, BothOperations, testing::Values(kWrite, kRead),
+void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.word; }
+
+class UnderLimits : public testing::TestWithParam<Operation> {};
+INSTANTIATE_TEST_SUITE_P(RunLimits, UnderLimits, testing::Values(kWrite, kRead),
                          [](const auto& info) { return std::string(info.param.word); });
 
 // Each signal that ends a process by default, sent while the temporary file is being written,
 // removes it and ends the run by that signal.
-TEST_P(BothOperations, EveryTerminatingSignalRemovesTheTemporaryFile) {
+TEST_P(UnderLimits, EveryTerminatingSignalRemovesTheTemporaryFile) {
   const rlimit no_core{0, 0};
   ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT and SIGXCPU dump a core by default
   for (const int signal_number : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
@@ -124,7 +126,7 @@ TEST_P(BothOperations, EveryTerminatingSignalRemovesTheTemporaryFile) {
 }
 
 // A file-size limit below the output's size ends in the writing error, not in SIGXFSZ.
-TEST_P(BothOperations, FileSizeLimitEndsInTheWritingError) {
+TEST_P(UnderLimits, FileSizeLimitEndsInTheWritingError) {
   Workspace workspace(GetParam());
   const LimitedRun run = RunWithLimit(RLIMIT_FSIZE, 64, workspace.Arguments(), workspace.dir.path());
   EXPECT_EQ(run.signal, 0);
@@ -160,7 +162,7 @@ TEST(Memory, AllocationFailuresEndInTheErrorLine) {
     const std::string input = operation.word == std::string("write") ? "groom.json" : "groom.abc";
     int failed = 0;
     int succeeded = 0;
-    for (const rlim_t megabytes : {8, 16, 24, 32, 48, 64, 96, 128, 256}) {
+    for (rlim_t megabytes = 16; megabytes <= 48; megabytes += 4) {
       SCOPED_TRACE(std::string(operation.word) + " in " + std::to_string(megabytes) + " MiB");
       TempDir folder;
       const LimitedRun run =
@@ -183,7 +185,7 @@ TEST(Memory, AllocationFailuresEndInTheErrorLine) {
 
 // The folder's flush after the rename fails: the destination goes again and the error is
 // reported; a file that replaced this run's destination meanwhile stays.
-TEST_P(BothOperations, FailedFolderFlushRemovesTheDestination) {
+TEST_P(UnderLimits, FailedFolderFlushRemovesTheDestination) {
   for (const bool replaced : {false, true}) {
     SCOPED_TRACE(replaced ? "destination replaced before the flush" : "destination still this run's");
     Workspace workspace(GetParam());
@@ -210,7 +212,7 @@ TEST_P(BothOperations, FailedFolderFlushRemovesTheDestination) {
 // In a folder that may be written but not read (mode 333) the folder itself cannot be opened
 // to be flushed: its file system is flushed through the new file, and a failure of that flush
 // is reported like any other.
-TEST_P(BothOperations, WriteOnlyFolderIsFlushedThroughTheNewFile) {
+TEST_P(UnderLimits, WriteOnlyFolderIsFlushedThroughTheNewFile) {
   for (const bool flush_fails : {false, true}) {
     SCOPED_TRACE(flush_fails ? "the flush fails" : "the flush succeeds");
     Workspace workspace(GetParam());
@@ -264,7 +266,7 @@ TEST(ErrorLine, LongerThanItsBufferStaysOneWrite) {
 
 // A destination whose absolute path is one byte short of the system's limit converts: the
 // temporary file's name is longer than that, and only ever used relative to the held folder.
-TEST_P(BothOperations, DestinationAtThePathLengthLimitConverts) {
+TEST_P(UnderLimits, DestinationAtThePathLengthLimitConverts) {
   Workspace workspace(GetParam());
   const std::string input = (workspace.dir / "in").string();
   // Folders nested until the destination's absolute path has PATH_MAX - 1 bytes.

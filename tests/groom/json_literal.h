@@ -2,7 +2,7 @@
 // Builds JSON values for tests from text, so cases read like the documents they stand for.
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include "groom/json_types.h"
 
 #include <string>
 #include <vector>
