@@ -139,6 +139,7 @@ void Launch(const std::vector<Step>& steps, std::size_t index, const Workspace& 
     }
   }
   bool acted = false;
+  bool fated = false;
   TracedRun run = RunTraced(options, workspace.Arguments(step.input), workspace.dir.path(),
                             [&](const std::string& line, pid_t pid) {
                               if (!IsDelayed(line)) return;
@@ -147,14 +148,16 @@ void Launch(const std::vector<Step>& steps, std::size_t index, const Workspace& 
                                 if (index + 1 < steps.size()) Launch(steps, index + 1, workspace, outcomes);
                                 if (step.fate_site) return;
                               }
-                              if (step.fate != 0) ::kill(pid, step.fate);
+                              if (step.fate != 0 && !fated) ::kill(pid, step.fate);
+                              fated = true;
                             });
   // The first run always reaches its step; a later one may end before it (the destination was
-  // already taken), and then the runs after it go next.
+  // already taken), and then the runs after it go next. A run that ends before its fate's step
+  // had no fate.
   if (index == 0) EXPECT_TRUE(acted) << "never held at " << Describe(*step.hold);
   if (!acted && index + 1 < steps.size()) Launch(steps, index + 1, workspace, outcomes);
   Step happened = step;
-  if (!acted) happened.fate = 0;
+  if (!fated) happened.fate = 0;
   outcomes.push_back({happened, std::move(run)});
 }
 
@@ -207,19 +210,22 @@ void RunInterleaving(const std::vector<Step>& steps) {
 
 std::string FateName(int fate) { return fate == 0 ? "goes on" : strsignal(fate); }
 
-// Two runs: the first held at each step of its commit and then killed or not, there or right
-// after it exchanged the names; the second runs whole meanwhile.
+// Two runs: the first held at each step of its commit and then killed or not, there or (held
+// before it takes the folder's lock, so the second can run in that window) right after it
+// exchanged the names; the second runs whole meanwhile.
 TEST(CommitInterleaving, TwoRuns) {
   References();
   CallSite exchange;
   const std::vector<CallSite> sites = CommitSites(&exchange);
   ASSERT_NE(exchange.occurrence, 0);
+  bool unlocked = true;
   for (const CallSite& site : sites) {
     for (const int fate : {0, SIGKILL, SIGTERM}) {
       SCOPED_TRACE("first held after " + Describe(site) + ", " + FateName(fate));
       RunInterleaving({{0, site, fate}, {1, std::nullopt, 0}});
     }
-    if (site.name == exchange.name) continue;
+    unlocked = unlocked && site.name != "flock" && !(site.name == exchange.name && site.occurrence == exchange.occurrence);
+    if (!unlocked || site.name == exchange.name) continue;
     SCOPED_TRACE("first held after " + Describe(site) + ", killed after the exchange");
     RunInterleaving({{0, site, SIGKILL, exchange}, {1, std::nullopt, 0}});
   }

@@ -192,7 +192,7 @@ TEST_P(UnderLimits, FailedFolderFlushRemovesTheDestination) {
     WriteFile(workspace.dir / "theirs", "their file");
     bool moved = false;
     // The second flush is the folder's, after the rename.
-    const TracedRun run = RunTraced({"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:delay_enter=300000:when=2"},
+    const TracedRun run = RunTraced({"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:delay_exit=300000:when=2"},
                                     workspace.Arguments(), workspace.dir.path(), [&](const std::string& line, pid_t) {
                                       if (moved || !replaced || !IsDelayed(line)) return;
                                       fs::rename(workspace.dir / "theirs", workspace.dir / GetParam().output);
