@@ -26,10 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ErrorLine;
+using test_support::IsDelayed;
 using test_support::ListDirectory;
 using test_support::ReadFile;
 using test_support::RunTraced;
 using test_support::TempDir;
+using test_support::TemporaryFilesIn;
 using test_support::TracedRun;
 using test_support::WriteFile;
 using Names = std::vector<std::string>;
@@ -38,16 +40,6 @@ constexpr const char* kExists = "Destination exists; choose a new filename";
 // Three inputs with three different archives, so every file tells which run made it.
 constexpr const char* kInputs[] = {"minimal.json", "closest_guides_vec3i_and_float.json", "kinds_groom.json"};
 
-bool IsTemporaryName(const std::string& name) { return name.find(".tmp_") != std::string::npos; }
-bool IsDelayed(const std::string& line) { return line.find("(DELAYED)") != std::string::npos; }
-
-Names TemporaryFilesIn(const fs::path& folder) {
-  Names found;
-  for (const std::string& name : ListDirectory(folder)) {
-    if (IsTemporaryName(name)) found.push_back(name);
-  }
-  return found;
-}
 
 // A folder with the inputs in0, in1, in2 and a dangling link at the destination "out.abc".
 struct Workspace {
@@ -154,7 +146,9 @@ void Launch(const std::vector<Step>& steps, std::size_t index, const Workspace& 
   // The first run always reaches its step; a later one may end before it (the destination was
   // already taken), and then the runs after it go next. A run that ends before its fate's step
   // had no fate.
-  if (index == 0) EXPECT_TRUE(acted) << "never held at " << Describe(*step.hold);
+  if (index == 0) {
+    EXPECT_TRUE(acted) << "never held at " << Describe(*step.hold);
+  }
   if (!acted && index + 1 < steps.size()) Launch(steps, index + 1, workspace, outcomes);
   Step happened = step;
   if (!fated) happened.fate = 0;
@@ -196,7 +190,9 @@ void ExpectSound(const Workspace& workspace, const std::vector<Outcome>& outcome
   for (const std::string& name : temporary) {
     if (fs::is_symlink(workspace.dir / name)) continue;
     for (const Outcome& outcome : outcomes) {
-      if (outcome.run.out == "OK\n") EXPECT_NE(ReadFile(workspace.dir / name), references[outcome.step.input]) << name;
+      if (outcome.run.out == "OK\n") {
+        EXPECT_NE(ReadFile(workspace.dir / name), references[outcome.step.input]) << name;
+      }
     }
   }
 }
@@ -222,12 +218,12 @@ TEST(CommitInterleaving, TwoRuns) {
   for (const CallSite& site : sites) {
     for (const int fate : {0, SIGKILL, SIGTERM}) {
       SCOPED_TRACE("first held after " + Describe(site) + ", " + FateName(fate));
-      RunInterleaving({{0, site, fate}, {1, std::nullopt, 0}});
+      RunInterleaving({{0, site, fate, std::nullopt}, {1, std::nullopt, 0, std::nullopt}});
     }
     unlocked = unlocked && site.name != "flock" && !(site.name == exchange.name && site.occurrence == exchange.occurrence);
     if (!unlocked || site.name == exchange.name) continue;
     SCOPED_TRACE("first held after " + Describe(site) + ", killed after the exchange");
-    RunInterleaving({{0, site, SIGKILL, exchange}, {1, std::nullopt, 0}});
+    RunInterleaving({{0, site, SIGKILL, exchange}, {1, std::nullopt, 0, std::nullopt}});
   }
 }
 
@@ -247,7 +243,9 @@ TEST(CommitInterleaving, ThreeRuns) {
            {std::pair{CallSite{"renameat2", 1}, SIGTERM}, std::pair{CallSite{"flock", 1}, SIGKILL}}) {
         SCOPED_TRACE("first held after " + Describe(site) + ", " + FateName(first_fate) + "; second held after " +
                      Describe(second_site) + ", " + FateName(second_fate));
-        RunInterleaving({{0, site, first_fate}, {1, second_site, second_fate}, {2, std::nullopt, 0}});
+        RunInterleaving({{0, site, first_fate, std::nullopt},
+                         {1, second_site, second_fate, std::nullopt},
+                         {2, std::nullopt, 0, std::nullopt}});
       }
     }
   }

@@ -31,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ErrorLine;
+using test_support::IsDelayed;
 using test_support::ListDirectory;
 using test_support::ReadFile;
 using test_support::RunTraced;
@@ -38,8 +39,6 @@ using test_support::TempDir;
 using test_support::TracedRun;
 using test_support::WriteFile;
 using Names = std::vector<std::string>;
-
-bool IsDelayed(const std::string& line) { return line.find("(DELAYED)") != std::string::npos; }
 
 struct Operation {
   const char* word;
