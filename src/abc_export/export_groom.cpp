@@ -134,13 +134,13 @@ void WriteUserProperties(const JsonValue& root, abc::CompoundWriter user_propert
 
 }  // namespace
 
-void ExportGroom(const rapidjson::Value& root, const std::filesystem::path& destination) {
+void ExportGroom(const groom::JsonValue& root, const std::filesystem::path& destination) {
   groom::ValidateGroomDocument(root);
   const fileio::OutputMessages messages{"Cannot create Alembic output", "Failed writing Alembic output"};
   fileio::WriteStagedFile(destination, messages, [&root](std::ostream& out) { WriteGroomArchive(root, out); });
 }
 
-void WriteGroomArchive(const rapidjson::Value& root, std::ostream& out) {
+void WriteGroomArchive(const groom::JsonValue& root, std::ostream& out) {
   abc::ArchiveWriter archive(out, abc::MetaData{});
   abc::CurvesWriter curves(archive.Top(), kCurvesObjectName);
   WriteCurvesSample(root, curves);
