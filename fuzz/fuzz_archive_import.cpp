@@ -57,7 +57,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    const rapidjson::Document document =
+    const groom::JsonDocument document =
         abc_import::ImportAlembicGroomFromBytes(std::as_bytes(std::span(data, size)));
     std::string text;
     fileio::WriteCompactJson(document, text);

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path output = folder.Path() / "output.abc";
   WriteInput(input, data, size);
   try {
-    const rapidjson::Document document = fileio::LoadGroomJson(input);
+    const groom::JsonDocument document = fileio::LoadGroomJson(input);
     abc_export::ExportGroom(document, output);
   } catch (const std::exception&) {
     // Refusals are expected; crashes, leaks and undefined behaviour are the findings.

@@ -3,8 +3,9 @@
 # example groom both ways there with the program and, when the Python module's package is
 # among them, with Debian's Python, and removes the packages again. Needs root.
 #   scripts/check-deb-on-debian12.sh [DEB...]    default: the ones scripts/package.sh wrote
-# The untouched Debian 12 is kept in build/debian12/pristine and copied for every check;
-# MIRROR names another Debian mirror than the one the host's apt uses.
+# The untouched Debian 12 is kept in build/debian12/pristine and copied for every check. The
+# Debian mirror is the one this machine's apt sources name (the archive of a main suite, not
+# of its -updates or -security companions); MIRROR names another one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if (($# == 0)); then
@@ -12,7 +13,12 @@ if (($# == 0)); then
   python_deb=("$root"/build/packages/python3-miravel-groom-io_*.deb)
   [ -f "${python_deb[0]}" ] && set -- "$@" "${python_deb[0]}"
 fi
-mirror=${MIRROR:-http://deb.debian.org/debian}
+mirror=${MIRROR:-$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
+  awk '$2 !~ /-/ { print $1; exit }')}
+if [ -z "$mirror" ]; then
+  echo "no Debian archive in this machine's apt sources; set MIRROR" >&2
+  exit 1
+fi
 cache=$root/build/debian12
 "$root/scripts/install-deps.sh" debootstrap
 

@@ -17,19 +17,19 @@ namespace abc_import {
 
 using groom::JsonValue;
 
-rapidjson::Document ImportAlembicGroom(const std::filesystem::path& path) {
+groom::JsonDocument ImportAlembicGroom(const std::filesystem::path& path) {
   const fileio::InputBytes file =
       fileio::ReadAdmittedInput(path, {"Missing Alembic or file exceeds 1 GiB", "Cannot open Alembic input"});
   return ImportAlembicGroomFromBytes(std::as_bytes(std::span(file.data(), file.size())));
 }
 
-rapidjson::Document ImportAlembicGroomFromBytes(std::span<const std::byte> bytes) {
+groom::JsonDocument ImportAlembicGroomFromBytes(std::span<const std::byte> bytes) {
   const abc::ArchiveReader archive(bytes);
   std::vector<CurveNode> nodes;
   CollectCurveNodes(archive.Top(), Imath::M44d(), nodes, MaxWalkVisits(bytes.size()));
   if (nodes.empty()) throw std::runtime_error("Alembic contains no curves");
 
-  rapidjson::Document document(rapidjson::kObjectType);
+  groom::JsonDocument document(rapidjson::kObjectType);
   auto& allocator = document.GetAllocator();
   JsonValue positions(rapidjson::kArrayType);
   JsonValue counts(rapidjson::kArrayType);

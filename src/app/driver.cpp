@@ -38,10 +38,10 @@ void CheckPaths(const Conversion& conversion) {
 // The groom document lives only inside its branch, so it is released before "OK" is printed.
 void Convert(const Conversion& conversion) {
   if (conversion.operation == "write") {
-    const rapidjson::Document document = fileio::LoadGroomJson(conversion.input);
+    const groom::JsonDocument document = fileio::LoadGroomJson(conversion.input);
     abc_export::ExportGroom(document, conversion.output);
   } else if (conversion.operation == "read") {
-    const rapidjson::Document document = abc_import::ImportAlembicGroom(conversion.input);
+    const groom::JsonDocument document = abc_import::ImportAlembicGroom(conversion.input);
     fileio::SaveGroomJson(document, conversion.output);
   } else {
     throw std::runtime_error("Unknown operation");

@@ -11,14 +11,14 @@
 
 namespace fileio {
 
-rapidjson::Document LoadGroomJson(const std::filesystem::path& path) {
+groom::JsonDocument LoadGroomJson(const std::filesystem::path& path) {
   const InputMessages messages{"Missing JSON or file exceeds 1 GiB", "Cannot open JSON input"};
   const AdmittedFile admitted = AdmitInputFile(path, messages);
   InputFileBuffer buffer(admitted.file);
   std::istream stream(&buffer);
   // Parsed as the file is read, block by block, so the text is never held whole. Every admitted
   // byte is read before the verdict, so a read failure is reported as such, parse or not.
-  rapidjson::Document document;
+  groom::JsonDocument document;
   JsonBlockInput input(stream, admitted.size);
   const bool parsed = ParseJsonObject(input, document);
   input.SkipRest();
@@ -27,7 +27,7 @@ rapidjson::Document LoadGroomJson(const std::filesystem::path& path) {
   return document;
 }
 
-void SaveGroomJson(const rapidjson::Value& root, const std::filesystem::path& path) {
+void SaveGroomJson(const groom::JsonValue& root, const std::filesystem::path& path) {
   const OutputMessages messages{"Cannot create JSON output", "Failed writing JSON"};
   WriteStagedFile(path, messages, [&](std::ostream& out) {
     if (!WriteCompactJson(root, out)) throw std::runtime_error(messages.write);

@@ -14,7 +14,7 @@ namespace {
 // there keeps very deep text from exhausting the stack, without a separate pass over the text.
 class DepthLimitedHandler {
  public:
-  DepthLimitedHandler(rapidjson::Document& document, std::size_t limit) : document_(document), limit_(limit) {}
+  DepthLimitedHandler(groom::JsonDocument& document, std::size_t limit) : document_(document), limit_(limit) {}
 
   bool Null() { return document_.Null(); }
   bool Bool(bool b) { return document_.Bool(b); }
@@ -42,7 +42,7 @@ class DepthLimitedHandler {
  private:
   bool Enter() { return ++depth_ <= limit_; }
 
-  rapidjson::Document& document_;
+  groom::JsonDocument& document_;
   const std::size_t limit_;
   std::size_t depth_ = 0;
 };
@@ -50,10 +50,11 @@ class DepthLimitedHandler {
 // Parses with the default flags. The document keeps its allocator and receives the root only
 // when the whole text parsed.
 template <typename Stream>
-bool ParseObjectWithDepthLimit(Stream& stream, rapidjson::Document& document) {
-  rapidjson::Reader reader;
+bool ParseObjectWithDepthLimit(Stream& stream, groom::JsonDocument& document) {
+  // The parser's stack allocates through the throwing allocator too.
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, groom::ThrowingAllocator> reader;
   bool parsed = false;
-  const auto parse = [&](rapidjson::Document& events) {
+  const auto parse = [&](groom::JsonDocument& events) {
     DepthLimitedHandler handler(events, kMaxJsonNesting);
     parsed = !reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler).IsError();
     return parsed;
@@ -98,8 +99,8 @@ class ChunkedOutput {
 
 // Compact writer, default flags: Grisu2 doubles, non-finite doubles refused.
 template <typename Output>
-bool WriteWith(const rapidjson::Value& value, Output& output) {
-  rapidjson::Writer<Output> writer(output);
+bool WriteWith(const groom::JsonValue& value, Output& output) {
+  rapidjson::Writer<Output, rapidjson::UTF8<>, rapidjson::UTF8<>, groom::ThrowingAllocator> writer(output);
   const bool written = value.Accept(writer);
   output.Flush();
   return written;
@@ -107,23 +108,23 @@ bool WriteWith(const rapidjson::Value& value, Output& output) {
 
 }  // namespace
 
-bool ParseJsonObject(const char* text, rapidjson::Document& document) {
+bool ParseJsonObject(const char* text, groom::JsonDocument& document) {
   // The NUL-terminated string stream: no byte-order mark is skipped and a NUL ends the text,
   // exactly as the default grammar reads a file.
   rapidjson::StringStream stream(text);
   return ParseObjectWithDepthLimit(stream, document);
 }
 
-bool ParseJsonObject(JsonBlockInput& input, rapidjson::Document& document) {
+bool ParseJsonObject(JsonBlockInput& input, groom::JsonDocument& document) {
   return ParseObjectWithDepthLimit(input, document);
 }
 
-bool WriteCompactJson(const rapidjson::Value& value, std::string& out) {
+bool WriteCompactJson(const groom::JsonValue& value, std::string& out) {
   StringOutput output{out};
   return WriteWith(value, output);
 }
 
-bool WriteCompactJson(const rapidjson::Value& value, std::ostream& out) {
+bool WriteCompactJson(const groom::JsonValue& value, std::ostream& out) {
   ChunkedOutput output(out);
   return WriteWith(value, output);
 }

@@ -3,7 +3,7 @@
 
 #include "fileio/json_block_input.h"
 
-#include <rapidjson/document.h>
+#include "groom/json_types.h"
 
 #include <cstddef>
 #include <ostream>
@@ -17,13 +17,13 @@ inline constexpr std::size_t kMaxJsonNesting = 1000;
 // Parses NUL-terminated `text` (the text ends at its first NUL) with the default flags into
 // `document`. Returns false on any parse error, a root that is not an object, or nesting
 // deeper than kMaxJsonNesting.
-bool ParseJsonObject(const char* text, rapidjson::Document& document);
+bool ParseJsonObject(const char* text, groom::JsonDocument& document);
 // The same for the bytes `input` delivers: they end at the first NUL or where the input ends.
-bool ParseJsonObject(JsonBlockInput& input, rapidjson::Document& document);
+bool ParseJsonObject(JsonBlockInput& input, groom::JsonDocument& document);
 
 // Writes `value` as compact JSON. Returns false when a value cannot be written (a double that
 // is not finite); the output then holds an incomplete text.
-bool WriteCompactJson(const rapidjson::Value& value, std::string& out);
-bool WriteCompactJson(const rapidjson::Value& value, std::ostream& out);
+bool WriteCompactJson(const groom::JsonValue& value, std::string& out);
+bool WriteCompactJson(const groom::JsonValue& value, std::ostream& out);
 
 }  // namespace fileio

@@ -17,4 +17,13 @@ bool ObjectExistsAt(const std::filesystem::path& path) {
   return QueryStatus(path, "exists").type() != std::filesystem::file_type::not_found;
 }
 
+bool ObjectExistsIn(const platform::OutputFolder& folder, const std::filesystem::path& name,
+                    const std::filesystem::path& path) {
+  std::filesystem::file_type type = std::filesystem::file_type::none;
+  if (const std::error_code error = platform::StatusInFolderFollowingLinks(folder, name, type)) {
+    ThrowFileSystemError("exists", error, path);
+  }
+  return type != std::filesystem::file_type::not_found;
+}
+
 }  // namespace fileio

@@ -2,6 +2,8 @@
 // Status queries that follow symbolic links and treat "no object there" as an answer, not an
 // error; every other failure is a file-system error.
 
+#include "platform/output_folder.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -15,5 +17,10 @@ std::filesystem::file_status QueryStatus(const std::filesystem::path& path, std:
 // True when anything (file, directory, other object, or a link to one) is
 // at `path`. A failed query throws the file-system error "exists".
 bool ObjectExistsAt(const std::filesystem::path& path);
+
+// The same test for `name` in the held `folder`, so it also works where the full path would be
+// too long for the system; `path` (the full path) only names it in the error message.
+bool ObjectExistsIn(const platform::OutputFolder& folder, const std::filesystem::path& name,
+                    const std::filesystem::path& path);
 
 }  // namespace fileio

@@ -69,7 +69,9 @@ StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std
   platform::OutputFolder folder = OpenDestinationFolder(parent);
   std::filesystem::path temporary_name =
       TemporaryName(destination.filename(), clock_nanoseconds, platform::MaxFileNameLength(folder));
-  if (ObjectExistsAt(parent / temporary_name)) throw std::runtime_error("Temporary output collision");
+  if (ObjectExistsIn(folder, temporary_name, parent / temporary_name)) {
+    throw std::runtime_error("Temporary output collision");
+  }
   return StagedOutput(destination, std::move(temporary_name), std::move(folder));
 }
 
@@ -81,22 +83,29 @@ std::unique_ptr<OutputFileBuffer> StagedOutput::CreateTemporary() {
   std::unique_ptr<OutputFileBuffer> file = OutputFileBuffer::CreateExclusive(folder_, temporary_name_, identity);
   if (!file) return nullptr;
   created_ = identity;
-  platform::ArmRemovalOnTermination(folder_, temporary_name_);
+  platform::ArmRemovalOnTermination(folder_, temporary_name_, identity);
   return file;
 }
 
 void StagedOutput::Commit() {
+  platform::FileIdentity committed;
   {
     platform::TerminationHold hold;
     platform::CommitOutcome outcome = platform::CommitOutcome::destination_taken;
-    if (const std::error_code error = platform::CommitNoReplace(folder_, temporary_name_, destination_name_, outcome)) {
+    if (const std::error_code error =
+            platform::CommitNoReplace(folder_, temporary_name_, *created_, destination_name_, outcome)) {
       ThrowFileSystemError("rename", error, temporary_, destination_);
     }
     if (outcome == platform::CommitOutcome::destination_taken) throw std::runtime_error(kDestinationExists);
     platform::DisarmRemovalOnTermination();
-    created_.reset();
+    committed = *std::exchange(created_, std::nullopt);
   }
-  if (const std::error_code error = platform::FlushFolder(folder_)) ThrowFileSystemError("flush", error, folder_.path);
+  if (const std::error_code error = platform::FlushFolder(folder_, destination_name_, committed)) {
+    // A name that may not survive a power loss is no result: the destination goes again, but
+    // only while it is still the file this run put there.
+    platform::RemoveIfSameFile(folder_, destination_name_, committed);
+    ThrowFileSystemError("flush", error, folder_.path);
+  }
 }
 
 void StagedOutput::Discard() noexcept {

@@ -44,8 +44,10 @@ class StagedOutput {
 
   // Moves the temporary file onto the destination without replacing an existing one; only a
   // dangling symbolic link there (which the destination test counts as free) is replaced, the
-  // link itself and not its target. Then makes the new name durable. Throws "Destination exists;
-  // choose a new filename", the file-system error "rename", or "flush" for the directory.
+  // link itself and not its target, where the platform can do so without moving anything else.
+  // Then makes the new name durable; when that fails, the destination is removed again while it
+  // is still this file. Throws "Destination exists; choose a new filename", the file-system
+  // error "rename", or "flush" for the directory.
   // Precondition: the temporary file is complete, flushed and closed.
   void Commit();
 

@@ -11,15 +11,20 @@ namespace platform {
 
 enum class CommitOutcome { committed, destination_taken };
 
-// Renames `temporary` to `destination` (both names in `folder`). Anything at the destination
-// is left as it is and reported as destination_taken, except a dangling symbolic link, which is
-// replaced (the link itself; its missing target is never created). This holds even while the
-// destination changes during the call. A failure of the rename itself is returned as an error.
+// Renames `temporary` (the file `identity`) to `destination`, both names in `folder`. Anything
+// at the destination is left as it is and reported as destination_taken, except a dangling
+// symbolic link, which is replaced (the link itself; its missing target is never created) where
+// the platform can do so without moving anything else. Replacing a link is serialised with the
+// commits of other runs of this program into the same folder, so a file another run committed
+// is never moved or replaced. A failure of the rename itself is returned as an error.
 std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesystem::path& temporary,
-                                const std::filesystem::path& destination, CommitOutcome& outcome);
+                                const FileIdentity& identity, const std::filesystem::path& destination,
+                                CommitOutcome& outcome);
 
 // Makes the folder's entries durable (on platforms where a rename is made durable through its
-// folder); a folder that cannot be flushed by design counts as flushed.
-std::error_code FlushFolder(const OutputFolder& folder);
+// folder). `committed` is the file just renamed to `name`: in a folder that cannot be flushed
+// itself (one that may be written but not read), its file system is flushed through it.
+std::error_code FlushFolder(const OutputFolder& folder, const std::filesystem::path& name,
+                            const FileIdentity& committed);
 
 }  // namespace platform

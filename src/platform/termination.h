@@ -1,8 +1,10 @@
 #pragma once
-// The process's response to termination requests (SIGTERM, SIGINT, SIGHUP; on Windows Ctrl-C,
-// Ctrl-Break and closing the console): the temporary output file, if one is armed, is removed,
-// then the process ends as the request would have ended it. Also makes writes to a closed
-// standard stream fail instead of killing the process.
+// The process's response to termination requests (on POSIX every signal that ends a process by
+// default and can be caught, apart from the faults a program raises itself; on Windows Ctrl-C,
+// Ctrl-Break and closing the console): the temporary output file, if one is armed and still
+// that file, is removed, then the process ends as the request would have ended it. Also makes
+// writes to a closed standard stream, or beyond the file-size limit, fail instead of killing
+// the process.
 
 #include "platform/output_folder.h"
 
@@ -24,10 +26,12 @@ class TerminationHold {
   TerminationHold& operator=(const TerminationHold&) = delete;
 };
 
-// From now on a termination request removes `name` in `folder`. One file is armed at a time.
+// From now on a termination request removes `name` in `folder` if it is still the file
+// `identity`. One file is armed at a time.
 // Precondition: a TerminationHold lives; `folder` and `name` stay unchanged and alive until
 // DisarmRemovalOnTermination.
-void ArmRemovalOnTermination(const OutputFolder& folder, const std::filesystem::path& name);
+void ArmRemovalOnTermination(const OutputFolder& folder, const std::filesystem::path& name,
+                             const FileIdentity& identity);
 
 // Precondition: a TerminationHold lives.
 void DisarmRemovalOnTermination() noexcept;

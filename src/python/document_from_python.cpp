@@ -15,7 +15,7 @@ namespace py = pybind11;
 
 namespace {
 
-using Allocator = rapidjson::Document::AllocatorType;
+using Allocator = groom::JsonAllocator;
 
 // A container's element count as a JSON array's or object's size.
 rapidjson::SizeType JsonSize(Py_ssize_t count) {
@@ -87,7 +87,7 @@ void DocumentFromPython::FillArrays() {
   }
 }
 
-void DocumentFromPython::Convert(py::handle object, rapidjson::Value& target, std::size_t depth) {
+void DocumentFromPython::Convert(py::handle object, groom::JsonValue& target, std::size_t depth) {
   PyObject* raw = object.ptr();
   if (raw == Py_None) {
     target.SetNull();
@@ -124,7 +124,7 @@ bool DocumentFromPython::Enter(py::handle container, std::size_t depth) {
   return true;
 }
 
-void DocumentFromPython::ConvertDict(py::handle dict, rapidjson::Value& target, std::size_t depth) {
+void DocumentFromPython::ConvertDict(py::handle dict, groom::JsonValue& target, std::size_t depth) {
   target.SetObject();
   if (!Enter(dict, depth)) return;
   Allocator& allocator = document_.GetAllocator();
@@ -133,16 +133,16 @@ void DocumentFromPython::ConvertDict(py::handle dict, rapidjson::Value& target, 
   std::vector<py::object> values;
   values.reserve(static_cast<std::size_t>(PyDict_Size(dict.ptr())));
   for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(dict)) {
-    rapidjson::Value name;
+    groom::JsonValue name;
     ConvertKey(key, name);
-    target.AddMember(name, rapidjson::Value(), allocator);
+    target.AddMember(name, groom::JsonValue(), allocator);
     values.push_back(py::reinterpret_borrow<py::object>(value));
   }
   for (std::size_t i = 0; i < values.size(); ++i) Convert(values[i], target.MemberBegin()[i].value, depth + 1);
   path_.pop_back();
 }
 
-void DocumentFromPython::ConvertSequence(py::handle sequence, rapidjson::Value& target, std::size_t depth) {
+void DocumentFromPython::ConvertSequence(py::handle sequence, groom::JsonValue& target, std::size_t depth) {
   target.SetArray();
   if (!Enter(sequence, depth)) return;
   Allocator& allocator = document_.GetAllocator();
@@ -153,13 +153,13 @@ void DocumentFromPython::ConvertSequence(py::handle sequence, rapidjson::Value& 
     if (list && PyList_GET_SIZE(sequence.ptr()) != count) ThrowChangedSize();
     const py::object element = py::reinterpret_borrow<py::object>(
         list ? PyList_GET_ITEM(sequence.ptr(), i) : PyTuple_GET_ITEM(sequence.ptr(), i));
-    target.PushBack(rapidjson::Value(), allocator);
+    target.PushBack(groom::JsonValue(), allocator);
     Convert(element, target[target.Size() - 1], depth + 1);
   }
   path_.pop_back();
 }
 
-void DocumentFromPython::ConvertInt(py::handle number, rapidjson::Value& target) {
+void DocumentFromPython::ConvertInt(py::handle number, groom::JsonValue& target) {
   int overflow = 0;
   const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
   if (overflow == 0) {
@@ -177,7 +177,7 @@ void DocumentFromPython::ConvertInt(py::handle number, rapidjson::Value& target)
   // Beyond the 64-bit ranges the reader continues in double precision, digit by digit, and
   // refuses a literal that grows too large: its own conversion of the decimal literal decides.
   const std::string literal = BaseRepr(PyLong_Type, number);
-  rapidjson::Document parsed;
+  groom::JsonDocument parsed;
   if (parsed.Parse(literal.c_str()).HasParseError()) {
     malformed_ = true;
     target.SetDouble(0);
@@ -186,14 +186,14 @@ void DocumentFromPython::ConvertInt(py::handle number, rapidjson::Value& target)
   }
 }
 
-void DocumentFromPython::ConvertString(py::handle text, rapidjson::Value& target) {
+void DocumentFromPython::ConvertString(py::handle text, groom::JsonValue& target) {
   std::string bytes;
   if (!AppendJsonStringBytes(text, bytes)) malformed_ = true;
   target.SetString(bytes.data(), JsonSize(static_cast<Py_ssize_t>(bytes.size())), document_.GetAllocator());
 }
 
 // json.dumps turns the keys of the other scalar types into their JSON text.
-void DocumentFromPython::ConvertKey(py::handle key, rapidjson::Value& target) {
+void DocumentFromPython::ConvertKey(py::handle key, groom::JsonValue& target) {
   PyObject* raw = key.ptr();
   if (PyUnicode_Check(raw)) {
     ConvertString(key, target);
@@ -222,7 +222,7 @@ void DocumentFromPython::ConvertKey(py::handle key, rapidjson::Value& target) {
   target.SetString(text.data(), JsonSize(static_cast<Py_ssize_t>(text.size())), document_.GetAllocator());
 }
 
-void DocumentFromPython::PlanNumpyArray(py::handle object, rapidjson::Value& target, std::size_t depth) {
+void DocumentFromPython::PlanNumpyArray(py::handle object, groom::JsonValue& target, std::size_t depth) {
   py::array array = py::reinterpret_borrow<py::array>(object);
   if (array.ndim() == 0) ThrowNotSerializable(object);
   if (!DirectElementType(array)) array = WithDirectElementType(array);

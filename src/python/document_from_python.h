@@ -18,7 +18,7 @@ namespace python {
 // The object keeps the arrays alive, so it must be destroyed with the GIL held.
 class DocumentFromPython {
  public:
-  explicit DocumentFromPython(rapidjson::Document& document) : document_(document) {}
+  explicit DocumentFromPython(groom::JsonDocument& document) : document_(document) {}
 
   // Raises what json.dumps raises: TypeError for a value without a JSON form (or a key that is
   // none of str, int, float, bool, None), ValueError for a container that holds itself.
@@ -38,23 +38,23 @@ class DocumentFromPython {
   struct PendingArray {
     // Stays in place: an array is reserved whole, an object gets all its members before any
     // of its values is converted.
-    rapidjson::Value* target;
+    groom::JsonValue* target;
     NumpyBlock block;
     pybind11::array owner;
   };
 
-  void Convert(pybind11::handle object, rapidjson::Value& target, std::size_t depth);
-  void ConvertDict(pybind11::handle dict, rapidjson::Value& target, std::size_t depth);
-  void ConvertSequence(pybind11::handle sequence, rapidjson::Value& target, std::size_t depth);
-  void ConvertInt(pybind11::handle number, rapidjson::Value& target);
-  void ConvertString(pybind11::handle text, rapidjson::Value& target);
-  void ConvertKey(pybind11::handle key, rapidjson::Value& target);
-  void PlanNumpyArray(pybind11::handle array, rapidjson::Value& target, std::size_t depth);
+  void Convert(pybind11::handle object, groom::JsonValue& target, std::size_t depth);
+  void ConvertDict(pybind11::handle dict, groom::JsonValue& target, std::size_t depth);
+  void ConvertSequence(pybind11::handle sequence, groom::JsonValue& target, std::size_t depth);
+  void ConvertInt(pybind11::handle number, groom::JsonValue& target);
+  void ConvertString(pybind11::handle text, groom::JsonValue& target);
+  void ConvertKey(pybind11::handle key, groom::JsonValue& target);
+  void PlanNumpyArray(pybind11::handle array, groom::JsonValue& target, std::size_t depth);
   // Enters a container at `depth` on the current path. Returns false (the text is malformed)
   // when that is deeper than the reader allows; raises ValueError when it is already on it.
   bool Enter(pybind11::handle container, std::size_t depth);
 
-  rapidjson::Document& document_;
+  groom::JsonDocument& document_;
   std::vector<PendingArray> pending_;
   std::vector<PyObject*> path_;  // the containers being converted, outermost first
   bool malformed_ = false;

@@ -48,7 +48,7 @@ void RunPipelineStep(const Step& step) {
 
 void Write(py::handle groom, py::handle path) {
   const std::string path_bytes = PathArgumentBytes(path);
-  std::optional<rapidjson::Document> document(std::in_place);
+  std::optional<groom::JsonDocument> document(std::in_place);
   DocumentFromPython converter(*document);
   converter.Build(groom);
   py::gil_scoped_release release;
@@ -65,7 +65,7 @@ void Write(py::handle groom, py::handle path) {
 
 py::object Read(py::handle path) {
   const std::string path_bytes = PathArgumentBytes(path);
-  std::optional<rapidjson::Document> document;
+  std::optional<groom::JsonDocument> document;
   NumericArrays numeric;
   {
     py::gil_scoped_release release;

@@ -10,15 +10,15 @@
 namespace python {
 namespace {
 
-std::optional<NumericKind> KindOf(const rapidjson::Value& value) {
+std::optional<NumericKind> KindOf(const groom::JsonValue& value) {
   if (value.IsDouble()) return NumericKind::Float64;
   if (value.IsInt64()) return NumericKind::Int64;
   return std::nullopt;  // not a number, or an integer above the signed 64-bit range
 }
 
 // The one kind of all of `values`, if they have one.
-std::optional<NumericKind> CommonKind(const rapidjson::Value& values, std::optional<NumericKind> kind) {
-  for (const rapidjson::Value& value : values.GetArray()) {
+std::optional<NumericKind> CommonKind(const groom::JsonValue& values, std::optional<NumericKind> kind) {
+  for (const groom::JsonValue& value : values.GetArray()) {
     const std::optional<NumericKind> own = KindOf(value);
     if (!own || (kind && own != kind)) return std::nullopt;
     kind = own;
@@ -26,8 +26,8 @@ std::optional<NumericKind> CommonKind(const rapidjson::Value& values, std::optio
   return kind;
 }
 
-std::optional<NumericShape> ShapeOf(const rapidjson::Value& array) {
-  const rapidjson::Value& first = array[0];
+std::optional<NumericShape> ShapeOf(const groom::JsonValue& array) {
+  const groom::JsonValue& first = array[0];
   if (!first.IsArray()) {
     const std::optional<NumericKind> kind = CommonKind(array, std::nullopt);
     if (!kind) return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<NumericShape> ShapeOf(const rapidjson::Value& array) {
   const rapidjson::SizeType columns = first.Size();
   if (columns == 0) return std::nullopt;
   std::optional<NumericKind> kind;
-  for (const rapidjson::Value& row : array.GetArray()) {
+  for (const groom::JsonValue& row : array.GetArray()) {
     if (!row.IsArray() || row.Size() != columns) return std::nullopt;
     kind = CommonKind(row, kind);
     if (!kind) return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<NumericShape> ShapeOf(const rapidjson::Value& array) {
   return NumericShape{*kind, array.Size(), columns};
 }
 
-void AddIfNumeric(const rapidjson::Value& value, NumericArrays& found) {
+void AddIfNumeric(const groom::JsonValue& value, NumericArrays& found) {
   if (!value.IsArray() || value.Empty()) return;
   if (const std::optional<NumericShape> shape = ShapeOf(value)) found.emplace(&value, *shape);
 }
@@ -57,7 +57,7 @@ bool IsCollection(std::string_view name) {
 }
 
 template <typename T>
-T NumberAs(const rapidjson::Value& value) {
+T NumberAs(const groom::JsonValue& value) {
   if constexpr (std::is_same_v<T, double>) {
     return value.GetDouble();
   } else {
@@ -66,23 +66,23 @@ T NumberAs(const rapidjson::Value& value) {
 }
 
 template <typename T>
-void CopyAs(const rapidjson::Value& array, const NumericShape& shape, T* out) {
-  for (const rapidjson::Value& element : array.GetArray()) {
+void CopyAs(const groom::JsonValue& array, const NumericShape& shape, T* out) {
+  for (const groom::JsonValue& element : array.GetArray()) {
     if (shape.columns == 0) {
       *out++ = NumberAs<T>(element);
       continue;
     }
-    for (const rapidjson::Value& component : element.GetArray()) *out++ = NumberAs<T>(component);
+    for (const groom::JsonValue& component : element.GetArray()) *out++ = NumberAs<T>(component);
   }
 }
 
 }  // namespace
 
-NumericArrays FindNumericArrays(const rapidjson::Value& root) {
+NumericArrays FindNumericArrays(const groom::JsonValue& root) {
   NumericArrays found;
   for (const auto& member : root.GetObject()) {
     const std::string_view name(member.name.GetString(), member.name.GetStringLength());
-    const rapidjson::Value& value = member.value;
+    const groom::JsonValue& value = member.value;
     if (name == groom::kPositions && value.IsArray() && value.Empty()) {
       found.emplace(&value, NumericShape{NumericKind::Float64, 0, 3});
     } else if (name == groom::kCounts && value.IsArray() && value.Empty()) {
@@ -96,20 +96,20 @@ NumericArrays FindNumericArrays(const rapidjson::Value& root) {
   return found;
 }
 
-void CheckSavable(const rapidjson::Value& value) {
+void CheckSavable(const groom::JsonValue& value) {
   if (value.IsDouble() && !std::isfinite(value.GetDouble())) throw std::runtime_error("Failed writing JSON");
   if (value.IsArray()) {
-    for (const rapidjson::Value& element : value.GetArray()) CheckSavable(element);
+    for (const groom::JsonValue& element : value.GetArray()) CheckSavable(element);
   } else if (value.IsObject()) {
     for (const auto& member : value.GetObject()) CheckSavable(member.value);
   }
 }
 
-void CopyNumbers(const rapidjson::Value& array, const NumericShape& shape, std::int64_t* out) {
+void CopyNumbers(const groom::JsonValue& array, const NumericShape& shape, std::int64_t* out) {
   CopyAs(array, shape, out);
 }
 
-void CopyNumbers(const rapidjson::Value& array, const NumericShape& shape, double* out) {
+void CopyNumbers(const groom::JsonValue& array, const NumericShape& shape, double* out) {
   CopyAs(array, shape, out);
 }
 

@@ -14,12 +14,12 @@ T Load(const char* at) {
   return value;
 }
 
-rapidjson::Value JsonNumber(bool value, bool&) { return rapidjson::Value(value); }
-rapidjson::Value JsonNumber(std::int64_t value, bool&) { return rapidjson::Value(value); }
-rapidjson::Value JsonNumber(std::uint64_t value, bool&) { return rapidjson::Value(value); }
-rapidjson::Value JsonNumber(double value, bool& finite) {
+groom::JsonValue JsonNumber(bool value, bool&) { return groom::JsonValue(value); }
+groom::JsonValue JsonNumber(std::int64_t value, bool&) { return groom::JsonValue(value); }
+groom::JsonValue JsonNumber(std::uint64_t value, bool&) { return groom::JsonValue(value); }
+groom::JsonValue JsonNumber(double value, bool& finite) {
   finite = finite && std::isfinite(value);
-  return rapidjson::Value(value);
+  return groom::JsonValue(value);
 }
 
 // The widest type of the element's family, whose JSON value is the element's.
@@ -31,10 +31,10 @@ using JsonType = std::conditional_t<std::is_same_v<T, bool>, bool,
 template <typename T>
 class Filler {
  public:
-  Filler(const NumpyBlock& block, rapidjson::Document::AllocatorType& allocator)
+  Filler(const NumpyBlock& block, groom::JsonAllocator& allocator)
       : block_(block), allocator_(allocator) {}
 
-  void Fill(rapidjson::Value& target, std::size_t dimension, const char* at) {
+  void Fill(groom::JsonValue& target, std::size_t dimension, const char* at) {
     const std::size_t extent = block_.shape[dimension];
     const std::ptrdiff_t stride = block_.strides[dimension];
     target.SetArray();
@@ -44,7 +44,7 @@ class Filler {
       if (innermost) {
         target.PushBack(JsonNumber(static_cast<JsonType<T>>(Load<T>(at)), finite_), allocator_);
       } else {
-        rapidjson::Value row;
+        groom::JsonValue row;
         Fill(row, dimension + 1, at);
         target.PushBack(row, allocator_);
       }
@@ -54,12 +54,12 @@ class Filler {
 
  private:
   const NumpyBlock& block_;
-  rapidjson::Document::AllocatorType& allocator_;
+  groom::JsonAllocator& allocator_;
   bool finite_ = true;
 };
 
 template <typename T>
-bool FillAs(const NumpyBlock& block, rapidjson::Value& target, rapidjson::Document::AllocatorType& allocator) {
+bool FillAs(const NumpyBlock& block, groom::JsonValue& target, groom::JsonAllocator& allocator) {
   Filler<T> filler(block, allocator);
   filler.Fill(target, 0, block.data);
   return filler.Finite();
@@ -67,8 +67,8 @@ bool FillAs(const NumpyBlock& block, rapidjson::Value& target, rapidjson::Docume
 
 }  // namespace
 
-bool FillJsonArray(const NumpyBlock& block, rapidjson::Value& target,
-                   rapidjson::Document::AllocatorType& allocator) {
+bool FillJsonArray(const NumpyBlock& block, groom::JsonValue& target,
+                   groom::JsonAllocator& allocator) {
   switch (block.type) {
     case ElementType::Bool: return FillAs<bool>(block, target, allocator);
     case ElementType::Int8: return FillAs<std::int8_t>(block, target, allocator);

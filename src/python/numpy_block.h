@@ -1,7 +1,7 @@
 #pragma once
 // A numpy array's numbers as a JSON array, filled without the GIL.
 
-#include <rapidjson/document.h>
+#include "groom/json_types.h"
 
 #include <cstddef>
 #include <vector>
@@ -25,7 +25,7 @@ struct NumpyBlock {
 // Returns false when a floating-point element is not finite (json.dumps writes it as a word
 // that the reader refuses); the array is complete all the same.
 // Precondition: block.shape is not empty; the buffer stays valid and unchanged meanwhile.
-bool FillJsonArray(const NumpyBlock& block, rapidjson::Value& target,
-                   rapidjson::Document::AllocatorType& allocator);
+bool FillJsonArray(const NumpyBlock& block, groom::JsonValue& target,
+                   groom::JsonAllocator& allocator);
 
 }  // namespace python

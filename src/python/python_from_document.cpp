@@ -13,7 +13,7 @@ namespace py = pybind11;
 
 namespace {
 
-std::string_view Bytes(const rapidjson::Value& text) { return {text.GetString(), text.GetStringLength()}; }
+std::string_view Bytes(const groom::JsonValue& text) { return {text.GetString(), text.GetStringLength()}; }
 
 template <typename T>
 py::array_t<T> EmptyArray(const NumericShape& shape) {
@@ -24,7 +24,7 @@ py::array_t<T> EmptyArray(const NumericShape& shape) {
 
 }  // namespace
 
-py::object PythonFromDocument::Build(const rapidjson::Value& root) { return Convert(root); }
+py::object PythonFromDocument::Build(const groom::JsonValue& root) { return Convert(root); }
 
 void PythonFromDocument::FillArrays() const {
   for (const PendingFill& fill : pending_) {
@@ -36,7 +36,7 @@ void PythonFromDocument::FillArrays() const {
   }
 }
 
-py::object PythonFromDocument::NumpyArray(const rapidjson::Value& value, const NumericShape& shape) {
+py::object PythonFromDocument::NumpyArray(const groom::JsonValue& value, const NumericShape& shape) {
   py::array array;
   if (shape.kind == NumericKind::Int64) {
     array = EmptyArray<std::int64_t>(shape);
@@ -47,7 +47,7 @@ py::object PythonFromDocument::NumpyArray(const rapidjson::Value& value, const N
   return array;
 }
 
-py::object PythonFromDocument::Convert(const rapidjson::Value& value) {
+py::object PythonFromDocument::Convert(const groom::JsonValue& value) {
   switch (value.GetType()) {
     case rapidjson::kNullType: return py::none();
     case rapidjson::kFalseType: return py::bool_(false);

@@ -5,7 +5,7 @@
 #include "python/numeric_arrays.h"
 
 #include <pybind11/pybind11.h>
-#include <rapidjson/document.h>
+#include "groom/json_types.h"
 
 #include <vector>
 
@@ -19,20 +19,20 @@ class PythonFromDocument {
   explicit PythonFromDocument(const NumericArrays& numeric) : numeric_(numeric) {}
 
   // Precondition: the GIL is held; the document stays unchanged until FillArrays returns.
-  pybind11::object Build(const rapidjson::Value& root);
+  pybind11::object Build(const groom::JsonValue& root);
 
   // Precondition: Build has returned and its result is alive.
   void FillArrays() const;
 
  private:
   struct PendingFill {
-    const rapidjson::Value* source;
+    const groom::JsonValue* source;
     NumericShape shape;
     void* data;  // the numpy array's buffer: std::int64_t or double by shape.kind
   };
 
-  pybind11::object Convert(const rapidjson::Value& value);
-  pybind11::object NumpyArray(const rapidjson::Value& value, const NumericShape& shape);
+  pybind11::object Convert(const groom::JsonValue& value);
+  pybind11::object NumpyArray(const groom::JsonValue& value, const NumericShape& shape);
 
   const NumericArrays& numeric_;
   std::vector<PendingFill> pending_;

@@ -19,7 +19,7 @@ namespace {
 
 using export_test::ParseDocument;
 
-std::string CompactText(const rapidjson::Value& value) {
+std::string CompactText(const groom::JsonValue& value) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   value.Accept(writer);
@@ -28,18 +28,18 @@ std::string CompactText(const rapidjson::Value& value) {
 
 // The carried members as a whole-root deep copy with the bulk members removed one after
 // the other by the library's own slot-moving removal.
-std::string CopyThenRemoveBulk(const rapidjson::Value& root) {
-  rapidjson::Document copy;
+std::string CopyThenRemoveBulk(const groom::JsonValue& root) {
+  groom::JsonDocument copy;
   copy.CopyFrom(root, copy.GetAllocator());
   for (std::string_view bulk : groom::kBulkMembers) {
-    const auto found = copy.FindMember(rapidjson::Value(rapidjson::StringRef(bulk.data(), bulk.size())));
+    const auto found = copy.FindMember(groom::JsonValue(rapidjson::StringRef(bulk.data(), bulk.size())));
     if (found != copy.MemberEnd()) copy.RemoveMember(found);
   }
   return CompactText(copy);
 }
 
-std::string CopyCarried(const rapidjson::Value& root) {
-  rapidjson::Document metadata;
+std::string CopyCarried(const groom::JsonValue& root) {
+  groom::JsonDocument metadata;
   abc_export::CopyCarriedMembers(root, metadata);
   return CompactText(metadata);
 }
@@ -47,7 +47,7 @@ std::string CopyCarried(const rapidjson::Value& root) {
 TEST(CarriedMembers, MatchRemovalBySlotOnEveryFixture) {
   for (const auto& entry : std::filesystem::directory_iterator(export_test::ExportData())) {
     if (entry.path().extension() != ".json") continue;
-    const rapidjson::Document root = ParseDocument(test_support::ReadFile(entry.path()));
+    const groom::JsonDocument root = ParseDocument(test_support::ReadFile(entry.path()));
     EXPECT_EQ(CopyCarried(root), CopyThenRemoveBulk(root)) << entry.path().filename();
   }
 }
@@ -64,7 +64,7 @@ TEST(CarriedMembers, MatchRemovalBySlotOnEdgeOrders) {
       R"({"x":1,"point_attributes":{},"y":2,"point_attributes":[],"z":3})",
   };
   for (const char* text : kRoots) {
-    const rapidjson::Document root = ParseDocument(text);
+    const groom::JsonDocument root = ParseDocument(text);
     EXPECT_EQ(CopyCarried(root), CopyThenRemoveBulk(root)) << text;
   }
 }

@@ -9,8 +9,8 @@ namespace export_test {
 
 std::filesystem::path ExportData() { return std::filesystem::path(MIRAVEL_TEST_DATA) / "export"; }
 
-rapidjson::Document ParseDocument(std::string_view text) {
-  rapidjson::Document document;
+groom::JsonDocument ParseDocument(std::string_view text) {
+  groom::JsonDocument document;
   document.Parse(text.data(), text.size());
   if (document.HasParseError() || !document.IsObject()) throw std::runtime_error("Test document is not a JSON object");
   return document;
@@ -22,7 +22,7 @@ std::string Groom(const std::string& members) {
          (members.empty() ? "" : "," + members) + "}";
 }
 
-std::string ExportMessage(const rapidjson::Document& document, const std::filesystem::path& destination) {
+std::string ExportMessage(const groom::JsonDocument& document, const std::filesystem::path& destination) {
   return test_support::MessageOf([&] { abc_export::ExportGroom(document, destination); });
 }
 

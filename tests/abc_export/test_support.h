@@ -6,7 +6,7 @@
 #include "support/run_program.h"
 #include "support/message_of.h"
 
-#include <rapidjson/document.h>
+#include "groom/json_types.h"
 
 #include <filesystem>
 #include <string>
@@ -19,14 +19,14 @@ std::filesystem::path ExportData();  // tests/data/export
 
 // Parses with the default (strict) flags, as the JSON load does: a literal beyond the
 // double range such as 2e308 yields an infinite double. Throws on a parse error.
-rapidjson::Document ParseDocument(std::string_view text);
+groom::JsonDocument ParseDocument(std::string_view text);
 
 // The valid frame the failure tests fill: two strands of two points, then `members` (JSON
 // object members, or "").
 std::string Groom(const std::string& members);
 
 // The message of the error ExportGroom throws, or "" when it succeeds.
-std::string ExportMessage(const rapidjson::Document& document, const std::filesystem::path& destination);
+std::string ExportMessage(const groom::JsonDocument& document, const std::filesystem::path& destination);
 
 // The text of the "miravel_metadata" user property of an archive written by the export.
 std::string EmbeddedMetadataText(const std::vector<std::uint8_t>& archive);

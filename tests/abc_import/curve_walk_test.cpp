@@ -77,7 +77,7 @@ TEST(CurveWalk, CurvesNearTheDepthLimitAreImported) {
     AddCurves(chain.back(), "c", 3);
     for (std::size_t i = chain.size() - 1; i > 0; --i) abc::Close(chain[i]);
   });
-  const rapidjson::Document document = ImportAlembicGroomFromBytes(AsBytes(bytes));
+  const groom::JsonDocument document = ImportAlembicGroomFromBytes(AsBytes(bytes));
   EXPECT_EQ(document["strand_count"].GetUint(), 3u);
 }
 

@@ -23,7 +23,7 @@ using test_support::TestData;
 // Imports `bytes`; a failure must carry one non-empty line.
 void ExpectDocumentOrOneLineError(const std::string& bytes, const std::string& label) {
   try {
-    const rapidjson::Document document = ImportAlembicGroomFromBytes(AsBytes(bytes));
+    const groom::JsonDocument document = ImportAlembicGroomFromBytes(AsBytes(bytes));
     EXPECT_TRUE(document.IsObject()) << label;
   } catch (const std::exception& error) {
     const std::string message = error.what();

@@ -4,7 +4,7 @@
 #include "fileio/json_text.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include "groom/json_types.h"
 
 #include <string>
 #include <string_view>
@@ -12,14 +12,14 @@
 namespace abc_import::import_test {
 
 // Parses `text` as a value owned by `allocator`.
-inline rapidjson::Value ParseValue(std::string_view text, rapidjson::Document::AllocatorType& allocator) {
-  rapidjson::Document parsed;
+inline groom::JsonValue ParseValue(std::string_view text, groom::JsonDocument::AllocatorType& allocator) {
+  groom::JsonDocument parsed;
   parsed.Parse(text.data(), text.size());
   EXPECT_FALSE(parsed.HasParseError()) << text;
-  return rapidjson::Value(parsed, allocator);
+  return groom::JsonValue(parsed, allocator);
 }
 
-inline std::string CompactText(const rapidjson::Value& value) {
+inline std::string CompactText(const groom::JsonValue& value) {
   std::string text;
   EXPECT_TRUE(fileio::WriteCompactJson(value, text));
   return text;

@@ -27,7 +27,7 @@ using import_test::RawCurves;
 // The three collections of the imported document, or the error message.
 std::string ImportCollections(const std::string& bytes) {
   try {
-    const rapidjson::Document document = ImportAlembicGroomFromBytes(AsBytes(bytes));
+    const groom::JsonDocument document = ImportAlembicGroomFromBytes(AsBytes(bytes));
     return CompactText(document["point_attributes"]) + CompactText(document["strand_attributes"]) +
            CompactText(document["groom_attributes"]);
   } catch (const std::exception& error) {

@@ -26,7 +26,7 @@ inline constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
 // newline).
 inline std::string ImportOutcome(const std::filesystem::path& archive) {
   try {
-    const rapidjson::Document document = ImportAlembicGroom(archive);
+    const groom::JsonDocument document = ImportAlembicGroom(archive);
     std::string text;
     if (!fileio::WriteCompactJson(document, text)) return std::string(kErrorPrefix) + "Failed writing JSON";
     return text;

@@ -35,13 +35,13 @@ std::string GroomDocument(const char* point, const char* strand, const char* gro
 // Parses, validates and writes `json` in memory, reads the archive back and returns the
 // point, strand and groom collections of the result as compact text.
 std::string WriteThenRead(const std::string& json) {
-  rapidjson::Document input;
+  groom::JsonDocument input;
   if (!fileio::ParseJsonObject(json.c_str(), input)) return "unparsed input";
   const groom::StrandGeometry strands = groom::ValidateGroomDocument(input);
   std::ostringstream archive(std::ios::binary);
   abc_export::WriteGroomArchive(input, strands, archive);
   const std::string bytes = archive.str();
-  const rapidjson::Document output = abc_import::ImportAlembicGroomFromBytes(AsBytes(bytes));
+  const groom::JsonDocument output = abc_import::ImportAlembicGroomFromBytes(AsBytes(bytes));
   return CompactText(output["point_attributes"]) + CompactText(output["strand_attributes"]) +
          CompactText(output["groom_attributes"]);
 }

@@ -22,10 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::CallsNamed;
 using test_support::ErrorLine;
+using test_support::IsTemporaryName;
+using test_support::IsDelayed;
 using test_support::ListDirectory;
 using test_support::ReadFile;
 using test_support::RunTraced;
 using test_support::TempDir;
+using test_support::TemporaryFilesIn;
 using test_support::TracedRun;
 using test_support::WriteFile;
 using Names = std::vector<std::string>;
@@ -93,18 +96,6 @@ std::vector<std::string> InjectAt(const CallSite& site, std::vector<std::string>
   options.insert(options.end(), {"-e", "trace=" + site.name, "-e",
                                  "inject=" + site.name + kDelay + ":when=" + std::to_string(site.occurrence)});
   return options;
-}
-
-bool IsDelayed(const std::string& line) { return line.find("(DELAYED)") != std::string::npos; }
-
-bool IsTemporaryName(const std::string& name) { return name.find(".tmp_") != std::string::npos; }
-
-Names TemporaryFilesIn(const fs::path& folder) {
-  Names found;
-  for (const std::string& name : ListDirectory(folder)) {
-    if (IsTemporaryName(name)) found.push_back(name);
-  }
-  return found;
 }
 
 class BothOperations : public testing::TestWithParam<Operation> {};

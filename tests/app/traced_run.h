@@ -119,4 +119,18 @@ inline std::vector<std::string> CallsNamed(const std::vector<std::string>& trace
   return calls;
 }
 
+// A trace line of a call that an injected delay held.
+inline bool IsDelayed(const std::string& line) { return line.find("(DELAYED)") != std::string::npos; }
+
+inline bool IsTemporaryName(const std::string& name) { return name.find(".tmp_") != std::string::npos; }
+
+// The temporary files in `folder`, sorted.
+inline std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : ListDirectory(folder)) {
+    if (IsTemporaryName(name)) found.push_back(name);
+  }
+  return found;
+}
+
 }  // namespace test_support

@@ -70,7 +70,7 @@ TEST(LoadGroomJson, TextsLargerThanABlock) {
             std::to_string(i) + ".125,-" + std::to_string(i) + "e-3,1.5]}";
   }
   text += "]}";
-  rapidjson::Document expected;
+  groom::JsonDocument expected;
   ASSERT_TRUE(ParseJsonObject(text.c_str(), expected));
 
   TempDir dir;

@@ -26,7 +26,7 @@ std::string LoadMessage(const std::filesystem::path& path) {
 
 // Parses `text` as ParseJsonObject sees it (up to its first NUL).
 bool Accepts(const std::string& text) {
-  rapidjson::Document document;
+  groom::JsonDocument document;
   return ParseJsonObject(text.c_str(), document);
 }
 
@@ -157,9 +157,9 @@ TEST(ParseJsonObject, NumbersAreTypedByTheirLiteral) {
       {"2e308", false, false, false, false, true},
   };
   for (const Case& c : cases) {
-    rapidjson::Document document;
+    groom::JsonDocument document;
     ASSERT_TRUE(ParseJsonObject((std::string(R"({"v":)") + c.literal + "}").c_str(), document)) << c.literal;
-    const rapidjson::Value& v = document["v"];
+    const groom::JsonValue& v = document["v"];
     EXPECT_EQ(v.IsInt(), c.is_int) << c.literal;
     EXPECT_EQ(v.IsUint(), c.is_uint) << c.literal;
     EXPECT_EQ(v.IsInt64(), c.is_int64) << c.literal;
@@ -169,7 +169,7 @@ TEST(ParseJsonObject, NumbersAreTypedByTheirLiteral) {
 }
 
 TEST(ParseJsonObject, NumberValues) {
-  rapidjson::Document document;
+  groom::JsonDocument document;
   ASSERT_TRUE(ParseJsonObject(R"({"neg_zero":-0.0,"int_zero":-0,"inf":2e308,"small":0.1e309,"big":18446744073709551616})",
                               document));
   EXPECT_TRUE(std::signbit(document["neg_zero"].GetDouble()));
@@ -180,7 +180,7 @@ TEST(ParseJsonObject, NumberValues) {
 }
 
 TEST(ParseJsonObject, StringsHoldDecodedBytesInTheDocumentsOwnStorage) {
-  rapidjson::Document document;
+  groom::JsonDocument document;
   {
     std::string text = R"({"a\u0000b":"x\u0000y","lone":"\uDC00","pair":"\uD83D\uDE00","raw":")" "\xff" R"("})";
     ASSERT_TRUE(ParseJsonObject(text.c_str(), document));
@@ -195,7 +195,7 @@ TEST(ParseJsonObject, StringsHoldDecodedBytesInTheDocumentsOwnStorage) {
 }
 
 TEST(ParseJsonObject, RepeatedNamesAreKeptInTextOrder) {
-  rapidjson::Document document;
+  groom::JsonDocument document;
   ASSERT_TRUE(ParseJsonObject(R"({"a":1,"b":2,"a":3})", document));
   ASSERT_EQ(document.MemberCount(), 3u);
   EXPECT_STREQ(document.MemberBegin()[0].name.GetString(), "a");

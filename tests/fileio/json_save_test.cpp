@@ -21,13 +21,13 @@ using test_support::TempDir;
 using test_support::WriteFile;
 using Names = std::vector<std::string>;
 
-std::string Compact(const rapidjson::Value& value) {
+std::string Compact(const groom::JsonValue& value) {
   std::string text;
   EXPECT_TRUE(WriteCompactJson(value, text));
   return text;
 }
 
-std::string SaveMessage(const rapidjson::Value& root, const std::filesystem::path& path) {
+std::string SaveMessage(const groom::JsonValue& root, const std::filesystem::path& path) {
   return test_support::MessageOf([&] { SaveGroomJson(root, path); });
 }
 
@@ -59,14 +59,14 @@ TEST(WriteCompactJson, DoubleLayout) {
       {5e-324, "5e-324"},
       {1.2345e25, "1.2345e25"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Compact(rapidjson::Value(c.value)), c.text) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(Compact(groom::JsonValue(c.value)), c.text) << c.text;
 }
 
 TEST(WriteCompactJson, IntegersArePlainDecimal) {
-  EXPECT_EQ(Compact(rapidjson::Value(1)), "1");
-  EXPECT_EQ(Compact(rapidjson::Value(-2147483647 - 1)), "-2147483648");
-  EXPECT_EQ(Compact(rapidjson::Value(std::numeric_limits<std::uint64_t>::max())), "18446744073709551615");
-  EXPECT_EQ(Compact(rapidjson::Value(std::numeric_limits<std::int64_t>::min())), "-9223372036854775808");
+  EXPECT_EQ(Compact(groom::JsonValue(1)), "1");
+  EXPECT_EQ(Compact(groom::JsonValue(-2147483647 - 1)), "-2147483648");
+  EXPECT_EQ(Compact(groom::JsonValue(std::numeric_limits<std::uint64_t>::max())), "18446744073709551615");
+  EXPECT_EQ(Compact(groom::JsonValue(std::numeric_limits<std::int64_t>::min())), "-9223372036854775808");
 }
 
 TEST(WriteCompactJson, StringEscapes) {
@@ -84,13 +84,13 @@ TEST(WriteCompactJson, StringEscapes) {
       {"a/b\x7f\xC3\xA9\tc", "\"a/b\x7f\xC3\xA9\\tc\""},
   };
   for (const Case& c : cases) {
-    rapidjson::Document document;
-    rapidjson::Value value(c.bytes.data(), static_cast<rapidjson::SizeType>(c.bytes.size()),
+    groom::JsonDocument document;
+    groom::JsonValue value(c.bytes.data(), static_cast<rapidjson::SizeType>(c.bytes.size()),
                            document.GetAllocator());
     EXPECT_EQ(Compact(value), c.text);
     // Member names follow the same rule.
     document.SetObject();
-    document.AddMember(value, rapidjson::Value(1), document.GetAllocator());
+    document.AddMember(value, groom::JsonValue(1), document.GetAllocator());
     EXPECT_EQ(Compact(document), "{" + std::string(c.text) + ":1}");
   }
 }
@@ -98,8 +98,8 @@ TEST(WriteCompactJson, StringEscapes) {
 TEST(WriteCompactJson, NonFiniteDoubleCannotBeWritten) {
   for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()}) {
-    rapidjson::Document document;
-    document.SetObject().AddMember("a", rapidjson::Value(value), document.GetAllocator());
+    groom::JsonDocument document;
+    document.SetObject().AddMember("a", groom::JsonValue(value), document.GetAllocator());
     std::string text;
     EXPECT_FALSE(WriteCompactJson(document, text));
     std::ostringstream stream;
@@ -109,12 +109,12 @@ TEST(WriteCompactJson, NonFiniteDoubleCannotBeWritten) {
 
 // A document whose text spans several output chunks, with every kind of value. Its doubles
 // have short decimal forms, so they also read back exactly.
-rapidjson::Document LargeDocument() {
-  rapidjson::Document document;
+groom::JsonDocument LargeDocument() {
+  groom::JsonDocument document;
   document.Parse(R"({"format":"MiravelGroom","version":2,"positions":[],"a":{"b":[true,false,null,"s\n"]}})");
   auto& allocator = document.GetAllocator();
   for (int i = 0; i < 200000; ++i) {
-    rapidjson::Value point(rapidjson::kArrayType);
+    groom::JsonValue point(rapidjson::kArrayType);
     point.PushBack(i * 0.25, allocator).PushBack(-i, allocator).PushBack(1.5e-7, allocator);
     document["positions"].PushBack(point, allocator);
   }
@@ -122,7 +122,7 @@ rapidjson::Document LargeDocument() {
 }
 
 TEST(WriteCompactJson, StreamAndStringGiveTheSameBytes) {
-  const rapidjson::Document document = LargeDocument();
+  const groom::JsonDocument document = LargeDocument();
   std::string text;
   ASSERT_TRUE(WriteCompactJson(document, text));
   ASSERT_GT(text.size(), std::size_t{3} << 20);
@@ -133,7 +133,7 @@ TEST(WriteCompactJson, StreamAndStringGiveTheSameBytes) {
 
 TEST(SaveGroomJson, WritesCompactTextWithoutTrailingNewline) {
   TempDir dir;
-  rapidjson::Document document;
+  groom::JsonDocument document;
   document.Parse(R"( { "format" : "MiravelGroom" , "version" : 2 , "x" : [ 1.0 , 1 , 1e-7 , 0.000001 ] ,
                       "x" : { } , "s" : "a/\u007f\u00e9\t" } )");
   ASSERT_FALSE(document.HasParseError());
@@ -146,7 +146,7 @@ TEST(SaveGroomJson, WritesCompactTextWithoutTrailingNewline) {
 
 TEST(SaveGroomJson, LargeDocumentMatchesTheCompactText) {
   TempDir dir;
-  const rapidjson::Document document = LargeDocument();
+  const groom::JsonDocument document = LargeDocument();
   SaveGroomJson(document, dir / "out.json");
   std::string text;
   ASSERT_TRUE(WriteCompactJson(document, text));
@@ -156,9 +156,9 @@ TEST(SaveGroomJson, LargeDocumentMatchesTheCompactText) {
 TEST(SaveGroomJson, NonFiniteDoubleLeavesNothingBehind) {
   TempDir dir;
   for (const bool after_large_output : {false, true}) {
-    rapidjson::Document document = after_large_output ? LargeDocument() : rapidjson::Document();
+    groom::JsonDocument document = after_large_output ? LargeDocument() : groom::JsonDocument();
     if (!after_large_output) document.SetObject();
-    document.AddMember("bad", rapidjson::Value(std::numeric_limits<double>::infinity()), document.GetAllocator());
+    document.AddMember("bad", groom::JsonValue(std::numeric_limits<double>::infinity()), document.GetAllocator());
     EXPECT_EQ(SaveMessage(document, dir / "out.json"), "Failed writing JSON");
     EXPECT_EQ(ListDirectory(dir.path()), Names{});
   }
@@ -167,7 +167,7 @@ TEST(SaveGroomJson, NonFiniteDoubleLeavesNothingBehind) {
 TEST(SaveGroomJson, StagingMessages) {
   TempDir dir;
   WriteFile(dir / "taken.json", "x");
-  rapidjson::Document document;
+  groom::JsonDocument document;
   document.SetObject();
   EXPECT_EQ(SaveMessage(document, dir / "taken.json"), "Destination exists; choose a new filename");
   EXPECT_EQ(SaveMessage(document, dir / "missing" / "out.json"), "Destination directory does not exist");
@@ -177,9 +177,9 @@ TEST(SaveGroomJson, StagingMessages) {
 
 TEST(LoadGroomJson, SavedTextLoadsBackEqual) {
   TempDir dir;
-  const rapidjson::Document document = LargeDocument();
+  const groom::JsonDocument document = LargeDocument();
   SaveGroomJson(document, dir / "out.json");
-  const rapidjson::Document loaded = LoadGroomJson(dir / "out.json");
+  const groom::JsonDocument loaded = LoadGroomJson(dir / "out.json");
   EXPECT_TRUE(loaded == document);
 }
 
@@ -192,8 +192,8 @@ TEST(SaveGroomJson, DeepestAcceptedDocumentSavesLoadsCopiesAndCompares) {
   for (std::size_t i = kMaxJsonNesting - 1; i >= 1; --i) text += i % 2 ? "]" : "}";
   text += "}";
   WriteFile(dir / "in.json", text);
-  const rapidjson::Document loaded = LoadGroomJson(dir / "in.json");
-  rapidjson::Document copy;
+  const groom::JsonDocument loaded = LoadGroomJson(dir / "in.json");
+  groom::JsonDocument copy;
   copy.CopyFrom(loaded, copy.GetAllocator());
   EXPECT_TRUE(copy == loaded);
   SaveGroomJson(copy, dir / "out.json");

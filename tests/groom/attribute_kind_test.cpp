@@ -42,14 +42,14 @@ TEST(ClassifyAttribute, KindFollowsNameAndFirstElement) {
       {"groom_width", R"([{"a":1}])", AttributeKind::Float},
   };
   for (const Case& c : cases) {
-    rapidjson::Document values = ParseJson(c.values);
+    groom::JsonDocument values = ParseJson(c.values);
     EXPECT_EQ(ClassifyAttribute(c.name, values), c.expected) << c.name << " " << c.values;
   }
 }
 
 TEST(ClassifyAttribute, OtherArrayExtentsAreRefused) {
   for (const char* values : {"[[]]", "[[1]]", "[[1, 2, 3, 4]]", "[[[1, 2]]]"}) {
-    rapidjson::Document document = ParseJson(values);
+    groom::JsonDocument document = ParseJson(values);
     try {
       ClassifyAttribute("groom_x", document);
       ADD_FAILURE() << values;

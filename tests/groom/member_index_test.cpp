@@ -42,7 +42,7 @@ TEST(MemberIndex, RemovalMovesTheLastMemberAndItsEntry) {
       {R"({"a":0,"x":0,"b":0,"x":0})", "a", {"x", "x", "b"}, {{"x", 1}, {"b", 2}}},
   };
   for (const Case& c : cases) {
-    rapidjson::Document document = ParseJson(c.object);
+    groom::JsonDocument document = ParseJson(c.object);
     MemberIndex index = IndexOf(document);
     RemoveIndexedMember(document, index, index.find(c.removed));
     EXPECT_EQ(MemberNames(document), c.expected_order) << c.object << " remove " << c.removed;
@@ -52,7 +52,7 @@ TEST(MemberIndex, RemovalMovesTheLastMemberAndItsEntry) {
 }
 
 TEST(MemberIndex, AppendedMemberIsIndexedUnderItsFullName) {
-  rapidjson::Document document = ParseJson(R"({"a":0})");
+  groom::JsonDocument document = ParseJson(R"({"a":0})");
   MemberIndex index = IndexOf(document);
   using namespace std::string_view_literals;
   AppendIndexedMember(document, index, "b\0c"sv, JsonValue(2), document.GetAllocator());

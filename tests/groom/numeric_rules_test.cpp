@@ -23,7 +23,7 @@ constexpr const char* kNotInt32 = "Attribute must contain signed 32-bit integral
 struct Element {
   explicit Element(const std::string& literal) : document(ParseJson("[" + literal + "]")) {}
   const JsonValue& value() const { return document[0]; }
-  rapidjson::Document document;
+  groom::JsonDocument document;
 };
 
 template <typename Rule>

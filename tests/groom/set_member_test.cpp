@@ -33,7 +33,7 @@ TEST(SetMember, MemberOrderFollowsTheSlotRule) {
       {R"({"x":0,"a":0,"x":0,"b":0})", "x", {"b", "a", "x", "x"}},
   };
   for (const SetCase& c : cases) {
-    rapidjson::Document document = ParseJson(c.object);
+    groom::JsonDocument document = ParseJson(c.object);
     SetMember(document, c.name, JsonValue(7), document.GetAllocator());
     EXPECT_EQ(MemberNames(document), c.expected_order) << c.object << " set " << c.name;
     const JsonValue* value = FindMember(document, c.name);
@@ -42,7 +42,7 @@ TEST(SetMember, MemberOrderFollowsTheSlotRule) {
 }
 
 TEST(SetMember, NewValueIsTheLastMemberAndOldValuesStay) {
-  rapidjson::Document document = ParseJson(R"({"a":1,"b":2,"c":3})");
+  groom::JsonDocument document = ParseJson(R"({"a":1,"b":2,"c":3})");
   SetMember(document, "a", JsonValue("new"), document.GetAllocator());
   EXPECT_EQ(document["c"].GetInt(), 3);
   EXPECT_EQ(document["b"].GetInt(), 2);
@@ -50,7 +50,7 @@ TEST(SetMember, NewValueIsTheLastMemberAndOldValuesStay) {
 }
 
 TEST(SetMember, CopiesTheName) {
-  rapidjson::Document document(rapidjson::kObjectType);
+  groom::JsonDocument document(rapidjson::kObjectType);
   {
     std::string name = "groom_width";
     SetMember(document, name, JsonValue(1), document.GetAllocator());
@@ -60,7 +60,7 @@ TEST(SetMember, CopiesTheName) {
 }
 
 TEST(SetMember, KeepsTheBytesAfterANul) {
-  rapidjson::Document document = ParseJson(R"({"a":0})");
+  groom::JsonDocument document = ParseJson(R"({"a":0})");
   SetMember(document, std::string("a\0b", 3), JsonValue(1), document.GetAllocator());
   SetMember(document, std::string("a\0c", 3), JsonValue(2), document.GetAllocator());
   EXPECT_EQ(MemberNames(document), (Names{"a", std::string("a\0b", 3), std::string("a\0c", 3)}));
@@ -81,14 +81,14 @@ TEST(RemoveMember, MovesTheLastMemberIntoTheSlot) {
       {R"({})", "a", false, {}},
   };
   for (const Case& c : cases) {
-    rapidjson::Document document = ParseJson(c.object);
+    groom::JsonDocument document = ParseJson(c.object);
     EXPECT_EQ(RemoveMember(document, c.name), c.removed) << c.object;
     EXPECT_EQ(MemberNames(document), c.expected_order) << c.object << " remove " << c.name;
   }
 }
 
 TEST(FindMember, ComparesExactBytesIncludingNul) {
-  rapidjson::Document document = ParseJson(R"({"a\u0000b":1,"a":2,"A":3,"ab":4,"":5})");
+  groom::JsonDocument document = ParseJson(R"({"a\u0000b":1,"a":2,"A":3,"ab":4,"":5})");
   const std::string with_nul("a\0b", 3);
   ASSERT_NE(FindMember(document, with_nul), nullptr);
   EXPECT_EQ(FindMember(document, with_nul)->GetInt(), 1);
@@ -101,19 +101,19 @@ TEST(FindMember, ComparesExactBytesIncludingNul) {
 }
 
 TEST(FindMember, FirstOfARepeatedNameWins) {
-  rapidjson::Document document = ParseJson(R"({"counts":[2],"counts":[3]})");
+  groom::JsonDocument document = ParseJson(R"({"counts":[2],"counts":[3]})");
   EXPECT_EQ((*FindMember(document, "counts"))[0].GetInt(), 2);
 }
 
 TEST(FindMember, NonObjectHasNoMembers) {
   for (const char* text : {"[]", "null", "1", R"("positions")"}) {
-    rapidjson::Document document = ParseJson(text);
+    groom::JsonDocument document = ParseJson(text);
     EXPECT_EQ(FindMember(document, "positions"), nullptr) << text;
   }
 }
 
 TEST(RemoveMember, NameWithNulRemovesOnlyThatMember) {
-  rapidjson::Document document = ParseJson(R"({"a":0,"a\u0000":1,"b":2})");
+  groom::JsonDocument document = ParseJson(R"({"a":0,"a\u0000":1,"b":2})");
   EXPECT_TRUE(RemoveMember(document, std::string("a\0", 2)));
   EXPECT_EQ(MemberNames(document), (Names{"a", "b"}));
 }

@@ -49,7 +49,7 @@ struct Case {
 
 void Check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    rapidjson::Document document = ParseJson(c.document);
+    groom::JsonDocument document = ParseJson(c.document);
     EXPECT_EQ(ValidationMessage(document), c.message) << c.what << "\n" << c.document;
   }
 }
@@ -199,7 +199,7 @@ TEST(ValidateGroomDocument, DeclaredCounts) {
 
 // The point limit looks at the length only, before any count or coordinate.
 TEST(ValidateGroomDocument, PointLimit) {
-  rapidjson::Document document = ParseJson(R"({"counts":[20000000],"positions":[]})");
+  groom::JsonDocument document = ParseJson(R"({"counts":[20000000],"positions":[]})");
   JsonValue& positions = document["positions"];
   positions.Reserve(static_cast<rapidjson::SizeType>(kMaxGroomPoints + 1), document.GetAllocator());
   for (std::uint64_t i = 0; i < kMaxGroomPoints; ++i) positions.PushBack(JsonValue(), document.GetAllocator());

@@ -1,10 +1,15 @@
 #pragma once
-// Shared by the POSIX implementations: descriptors and errno as error codes.
+// Shared by the POSIX implementations: descriptors and errno as error codes, file identities.
 
 #include "platform/native_file.h"
+#include "platform/output_folder.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace platform::posix {
 
@@ -20,6 +25,25 @@ auto RetryOnInterrupt(Call call) {
     result = call();
   } while (result < 0 && errno == EINTR);
   return result;
+}
+
+inline FileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// The identity of the object at `name` in `folder` (a link is examined itself), when it is of
+// the file type `type` (S_IFREG, S_IFLNK, ...).
+inline std::optional<FileIdentity> IdentityAt(int folder, const char* name, mode_t type) {
+  struct stat status {};
+  if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || (status.st_mode & S_IFMT) != type) return {};
+  return IdentityOf(status);
+}
+
+// Removes `name` from `folder` only when it is the file `identity`. Safe in a signal handler.
+inline bool UnlinkIfIdentity(int folder, const char* name, const FileIdentity& identity) noexcept {
+  struct stat status {};
+  if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || IdentityOf(status) != identity) return false;
+  return ::unlinkat(folder, name, 0) == 0;
 }
 
 }  // namespace platform::posix

@@ -10,6 +10,7 @@
 namespace platform {
 
 using posix::Descriptor;
+using posix::IdentityOf;
 using posix::LastError;
 using posix::RetryOnInterrupt;
 
@@ -30,14 +31,6 @@ std::size_t MaxFileNameLength(const OutputFolder& folder) {
   const long limit = ::fpathconf(Descriptor(folder.handle), _PC_NAME_MAX);
   return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
 }
-
-namespace {
-
-FileIdentity IdentityOf(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
-}  // namespace
 
 std::error_code CreateExclusive(const OutputFolder& folder, const std::filesystem::path& name, NativeFile& file,
                                 FileIdentity& identity) {
@@ -83,10 +76,7 @@ std::error_code FlushToStorage(const NativeFile& file) {
 
 bool RemoveIfSameFile(const OutputFolder& folder, const std::filesystem::path& name,
                       const FileIdentity& identity) noexcept {
-  struct stat status {};
-  if (::fstatat(Descriptor(folder.handle), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (IdentityOf(status) != identity) return false;
-  return ::unlinkat(Descriptor(folder.handle), name.c_str(), 0) == 0;
+  return posix::UnlinkIfIdentity(Descriptor(folder.handle), name.c_str(), identity);
 }
 
 }  // namespace platform

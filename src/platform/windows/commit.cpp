@@ -12,7 +12,8 @@ namespace platform {
 // rename that replaces only a link nor an exchange of two names, and removing the link before
 // the rename would let whatever appears at the name in between be mistaken for it.
 std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesystem::path& temporary,
-                                const std::filesystem::path& destination, CommitOutcome& outcome) {
+                                const FileIdentity&, const std::filesystem::path& destination,
+                                CommitOutcome& outcome) {
   const std::wstring from = windows::SystemPath(folder.path / temporary);
   const std::wstring to = windows::SystemPath(folder.path / destination);
   if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
@@ -25,6 +26,6 @@ std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesyste
   return {};
 }
 
-std::error_code FlushFolder(const OutputFolder&) { return {}; }
+std::error_code FlushFolder(const OutputFolder&, const std::filesystem::path&, const FileIdentity&) { return {}; }
 
 }  // namespace platform

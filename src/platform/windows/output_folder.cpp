@@ -116,21 +116,28 @@ std::error_code FlushToStorage(const NativeFile& file) {
 bool RemoveIfSameFile(const OutputFolder& folder, const std::filesystem::path& name,
                       const FileIdentity& identity) noexcept {
   try {
-    // Opened, tested and deleted through one handle, so what is tested is what is deleted; a
-    // link at the name is examined itself.
-    const NativeFile file =
-        AdoptHandle(::CreateFileW(SystemPath(folder.path / name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.IsOpen()) return false;
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!::GetFileInformationByHandle(HandleOf(file), &information) || IdentityOf(information) != identity) {
-      return false;
-    }
-    return DeleteOnClose(file);
+    return windows::RemoveIfSameFile(SystemPath(folder.path / name).c_str(), identity);
   } catch (const std::exception&) {
     return false;  // no memory for the path
   }
 }
 
+namespace windows {
+
+bool RemoveIfSameFile(const wchar_t* path, const FileIdentity& identity) noexcept {
+  // Opened, tested and deleted through one handle, so what is tested is what is deleted; a
+  // link at the name is examined itself.
+  const NativeFile file = AdoptHandle(::CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                    OPEN_EXISTING,
+                                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.IsOpen()) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(HandleOf(file), &information) || IdentityOf(information) != identity) {
+    return false;
+  }
+  return DeleteOnClose(file);
+}
+
+}  // namespace windows
 }  // namespace platform

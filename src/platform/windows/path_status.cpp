@@ -79,4 +79,10 @@ std::error_code StatusFollowingLinks(const std::filesystem::path& path, std::fil
   return {};
 }
 
+// Windows takes long paths whole (SystemPath adds the prefix that lifts the classic limit).
+std::error_code StatusInFolderFollowingLinks(const OutputFolder& folder, const std::filesystem::path& name,
+                                             std::filesystem::file_type& type) {
+  return StatusFollowingLinks(folder.path / name, type);
+}
+
 }  // namespace platform

@@ -15,6 +15,7 @@ SRWLOCK hold_lock = SRWLOCK_INIT;
 // so the handler can still read it while the process exits.
 constexpr std::size_t kLongestPath = 32768;
 wchar_t armed_path[kLongestPath];
+FileIdentity armed_identity;
 bool armed = false;
 
 BOOL WINAPI RemoveArmedFileAndEnd(DWORD event) {
@@ -22,7 +23,7 @@ BOOL WINAPI RemoveArmedFileAndEnd(DWORD event) {
   ::AcquireSRWLockExclusive(&hold_lock);
   // The file may still be open for writing; it was opened with delete sharing, so it goes
   // when the process's handles are closed.
-  if (armed) ::DeleteFileW(armed_path);
+  if (armed) windows::RemoveIfSameFile(armed_path, armed_identity);
   // The status the default handling gives a process ended by the console.
   ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
@@ -38,10 +39,12 @@ TerminationHold::TerminationHold() noexcept { ::AcquireSRWLockExclusive(&hold_lo
 
 TerminationHold::~TerminationHold() { ::ReleaseSRWLockExclusive(&hold_lock); }
 
-void ArmRemovalOnTermination(const OutputFolder& folder, const std::filesystem::path& name) {
+void ArmRemovalOnTermination(const OutputFolder& folder, const std::filesystem::path& name,
+                             const FileIdentity& identity) {
   const std::wstring path = windows::SystemPath(folder.path / name);
   if (path.size() >= kLongestPath) return;  // longer than any path Windows accepts
   std::wmemcpy(armed_path, path.c_str(), path.size() + 1);
+  armed_identity = identity;
   armed = true;
 }
 

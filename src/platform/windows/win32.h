@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "platform/native_file.h"
+#include "platform/output_folder.h"
 
 #include <filesystem>
 #include <string>
@@ -36,6 +37,10 @@ std::wstring SystemPath(const std::filesystem::path& path);
 struct LocalFreeDeleter {
   void operator()(void* memory) const { ::LocalFree(memory); }
 };
+
+// Deletes the object at `path` (a link itself, not its target) only when it is the file
+// `identity`; it goes once its last handle is closed.
+bool RemoveIfSameFile(const wchar_t* path, const FileIdentity& identity) noexcept;
 
 std::string Utf8FromWide(std::wstring_view wide);
 std::wstring WideFromUtf8(std::string_view utf8);
