@@ -85,7 +85,7 @@ std::string Outcome(const Build& build) {
   const std::vector<RawChild> children = build(raw);
   const std::vector<std::byte> file = raw.Finish(Object(raw, 0, children));
   try {
-    const rapidjson::Document document = ImportAlembicGroomFromBytes(file);
+    const groom::JsonDocument document = ImportAlembicGroomFromBytes(file);
     std::string summary;
     for (const char* member : {"coordinates", "positions", "point_attributes", "groom_attributes"}) {
       std::string text;

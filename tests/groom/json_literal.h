@@ -30,7 +30,7 @@ inline std::vector<std::string> MemberNames(const groom::JsonValue& object) {
 }
 
 // The value as compact JSON text, written with RapidJSON's default flags.
-inline std::string CompactText(const rapidjson::Value& value) {
+inline std::string CompactText(const groom::JsonValue& value) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   EXPECT_TRUE(value.Accept(writer));
