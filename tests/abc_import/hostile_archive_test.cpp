@@ -1,4 +1,4 @@
-// Damaged archives end the import with one error line or give a document: never a crash, a
+// Damaged archives end the import with an error or give a document: never a crash, a
 // hang or an unbounded allocation.
 
 #include "abc_import/import_groom.h"
@@ -20,21 +20,20 @@ using test_support::CaseNames;
 using test_support::ReadFile;
 using test_support::TestData;
 
-// Imports `bytes`; a failure must carry one non-empty line.
-void ExpectDocumentOrOneLineError(const std::string& bytes, const std::string& label) {
+// Imports `bytes`; a failure must carry a message. (A name from the archive may hold a line
+// break; the error line escapes it, and the driver's tests check that.)
+void ExpectDocumentOrError(const std::string& bytes, const std::string& label) {
   try {
     const groom::JsonDocument document = ImportAlembicGroomFromBytes(AsBytes(bytes));
     EXPECT_TRUE(document.IsObject()) << label;
   } catch (const std::exception& error) {
-    const std::string message = error.what();
-    EXPECT_FALSE(message.empty()) << label;
-    EXPECT_EQ(message.find('\n'), std::string::npos) << label << ": " << message;
+    EXPECT_FALSE(std::string(error.what()).empty()) << label;
   }
 }
 
 TEST(HostileArchives, EndInAnErrorOrADocument) {
   for (const std::string& name : CaseNames(TestData("hostile"), ".abc")) {
-    ExpectDocumentOrOneLineError(ReadFile(TestData("hostile/" + name + ".abc")), name);
+    ExpectDocumentOrError(ReadFile(TestData("hostile/" + name + ".abc")), name);
   }
 }
 
@@ -49,10 +48,10 @@ TEST(HostileArchives, TruncatedAndByteFlippedCopiesOfRealArchives) {
   for (const std::string& source : sources) {
     const std::string original = ReadFile(TestData(source));
     test_support::ForEachTruncation(original, [&](const std::string& bytes, std::size_t length) {
-      ExpectDocumentOrOneLineError(bytes, source + " cut at " + std::to_string(length));
+      ExpectDocumentOrError(bytes, source + " cut at " + std::to_string(length));
     });
     test_support::ForEachByteEdit(original, kInvert, [&](const std::string& bytes, std::size_t at) {
-      ExpectDocumentOrOneLineError(bytes, source + " flipped at " + std::to_string(at));
+      ExpectDocumentOrError(bytes, source + " flipped at " + std::to_string(at));
     });
   }
 }

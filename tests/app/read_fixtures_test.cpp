@@ -74,6 +74,19 @@ TEST_P(ImportFixture, ProgramReadGivesTheExpectedOutput) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportFixture, ::testing::ValuesIn(CaseNames(TestData("import"), ".abc")),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// Names come from the archive and may hold a line break; the import's message then holds one
+// too, and the error line escapes it, so the run still prints exactly one line.
+TEST(ReadErrorLine, ANameWithALineBreakStaysOnOneLine) {
+  std::string archive = ReadFile(TestData("import/arb_int32_extent2.abc"));
+  const std::size_t at = archive.find("groom_pair");
+  ASSERT_NE(at, std::string::npos);
+  archive.replace(at, 10, "groom_\npai");
+  const test_support::TempDir scratch;
+  test_support::WriteFile(scratch / "in.abc", archive);
+  const test_support::RunResult run = test_support::RunGroomIo({"read", "in.abc", "out.json"}, scratch.path());
+  test_support::ExpectFailure(run, "Unsupported groom attribute type: groom_\\npai");
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, ForeignArchive, ::testing::ValuesIn(CaseNames(TestData("foreign"), ".abc")),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 

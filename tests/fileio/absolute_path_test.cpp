@@ -5,14 +5,14 @@
 
 #include "fileio/absolute_path.h"
 
-#include "app/test_support.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-namespace app {
+namespace fileio {
 namespace {
 
 using fileio::IsSamePath;
@@ -97,4 +97,4 @@ TEST(IsSamePath, RootsSeparatorsAndCase) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace fileio
