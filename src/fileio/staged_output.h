@@ -44,7 +44,8 @@ class StagedOutput {
 
   // Moves the temporary file onto the destination without replacing an existing one; only a
   // dangling symbolic link there (which the destination test counts as free) is replaced, the
-  // link itself and not its target, where the platform can do so without moving anything else.
+  // link itself and not its target, on POSIX in a folder that can be locked (on Windows, and in
+  // a folder that may be written but not read, it counts as taken: platform/commit.h).
   // Then makes the new name durable; when that fails, the destination is removed again while it
   // is still this file. Throws "Destination exists; choose a new filename", the file-system
   // error "rename", or "flush" for the directory.

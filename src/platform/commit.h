@@ -12,11 +12,12 @@ namespace platform {
 enum class CommitOutcome { committed, destination_taken };
 
 // Renames `temporary` (the file `identity`) to `destination`, both names in `folder`. Anything
-// at the destination is left as it is and reported as destination_taken, except a dangling
-// symbolic link, which is replaced (the link itself; its missing target is never created) where
-// the platform can do so without moving anything else. Replacing a link is serialised with the
-// commits of other runs of this program into the same folder, so a file another run committed
-// is never moved or replaced. A failure of the rename itself is returned as an error.
+// at the destination is left as it is and reported as destination_taken, with one exception
+// on POSIX: a dangling symbolic link is replaced (the link itself; its missing target is never
+// created), serialised through a lock on the folder with the commits of other runs of this
+// program, so a file another run committed is never moved or replaced; where the folder cannot
+// be locked (one that may be written but not read) the link counts as taken. On Windows a
+// dangling link always counts as taken. A failure of the rename itself is returned as an error.
 std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesystem::path& temporary,
                                 const FileIdentity& identity, const std::filesystem::path& destination,
                                 CommitOutcome& outcome);
