@@ -2,7 +2,7 @@
 // a structure mutation repeats names: archives of other writers repeat property and object
 // names, which changes what is listed and what a lookup finds.
 #include "abc_import/import_groom.h"
-#include "fileio/json_text.h"
+#include "json/json_text.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const groom::JsonDocument document =
         abc_import::ImportAlembicGroomFromBytes(std::as_bytes(std::span(data, size)));
     std::string text;
-    fileio::WriteCompactJson(document, text);
+    json::WriteCompactJson(document, text);
   } catch (const std::exception&) {
     // Refusals are expected; crashes, hangs and unbounded allocations are the findings.
   }

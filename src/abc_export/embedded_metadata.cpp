@@ -1,7 +1,7 @@
 #include "abc_export/embedded_metadata.h"
 
-#include "fileio/json_text.h"
 #include "groom/vocabulary.h"
+#include "json/json_text.h"
 
 #include <algorithm>
 #include <numeric>
@@ -36,7 +36,7 @@ void CopyCarriedMembers(const groom::JsonValue& root, groom::JsonDocument& metad
 
 std::string SerializeEmbeddedMetadata(const groom::JsonValue& metadata) {
   std::string text;
-  if (!fileio::WriteCompactJson(metadata, text)) throw std::runtime_error("Failed writing Alembic output");
+  if (!json::WriteCompactJson(metadata, text)) throw std::runtime_error("Failed writing Alembic output");
   return text;
 }
 

@@ -1,8 +1,8 @@
 #include "abc_import/embedded_metadata.h"
 
 #include "abc_reader/typed_property_reader.h"
-#include "fileio/json_text.h"
 #include "groom_archive/layout.h"
+#include "json/json_text.h"
 
 #include <stdexcept>
 #include <string>
@@ -12,7 +12,7 @@ namespace abc_import {
 void ParseEmbeddedMetadata(std::string_view text, groom::JsonDocument& document) {
   // The parser reads a NUL-terminated text, so the stored text ends at its first NUL.
   const std::string terminated(text.substr(0, text.find('\0')));
-  if (!fileio::ParseJsonObject(terminated.c_str(), document)) {
+  if (!json::ParseJsonObject(terminated.c_str(), document)) {
     throw std::runtime_error("Invalid embedded Miravel metadata");
   }
 }

@@ -1,7 +1,7 @@
 #include "abc_import/node_merge.h"
 
 #include "abc_import/json_growth.h"
-#include "fileio/json_text.h"
+#include "json/json_text.h"
 
 #include <stdexcept>
 #include <utility>
@@ -32,7 +32,7 @@ std::string CompactText(const JsonValue& value) {
   // A value that cannot be written (a non-finite double) leaves its text incomplete; the two
   // texts are still compared, and the save reports the value later.
   std::string text;
-  fileio::WriteCompactJson(value, text);
+  json::WriteCompactJson(value, text);
   return text;
 }
 

@@ -36,10 +36,9 @@ InputBytes ReadAdmittedInput(const std::filesystem::path& path, const InputMessa
   // growth beyond the admitted size is not read. The read fills the buffer, so it is not
   // cleared first.
   const auto capacity = static_cast<std::size_t>(admitted.size);
-  auto bytes = std::make_unique_for_overwrite<char[]>(capacity + 1);
+  auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t size = 0;
   if (platform::ReadUpTo(admitted.file, bytes.get(), capacity, size)) throw std::runtime_error(messages.open);
-  bytes[size] = '\0';
   return InputBytes(std::move(bytes), size);
 }
 

@@ -30,9 +30,8 @@ struct AdmittedFile {
 // error "status" when the path cannot be examined.
 AdmittedFile AdmitInputFile(const std::filesystem::path& path, const InputMessages& messages);
 
-// The bytes of a file read whole, followed by one NUL byte that is not part of the content.
-// The buffer is not cleared before the file is read into it: every byte up to size() comes
-// from the file.
+// The bytes of a file read whole. The buffer is not cleared before the file is read into it:
+// every byte up to size() comes from the file.
 class InputBytes {
  public:
   InputBytes(std::unique_ptr<char[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}

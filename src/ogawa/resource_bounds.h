@@ -12,7 +12,7 @@
 //    charged, so it is bounded the same way.
 // 3. Nesting and recursion are bounded. Hierarchies and compounds are followed at most
 //    kMaxNestingDepth levels deep, walks use explicit stacks, and JSON text nests at most
-//    fileio::kMaxJsonNesting levels.
+//    json::kMaxJsonNesting levels.
 //
 // Where the rules are enforced:
 //  - ogawa::File checks every offset, child count and data size against the file;
@@ -21,7 +21,7 @@
 //    most 64 KiB (abc_reader_internal/header_reader.cpp);
 //  - the import's walk visits at most one object per 16 bytes of the file
 //    (abc_import::MaxWalkVisits) and keeps at most groom::kMaxGroomPoints points;
-//  - JSON text: fileio::kMaxJsonNesting (fileio/json_text.h); every input is at most
+//  - JSON text: json::kMaxJsonNesting (json/json_text.h); every input is at most
 //    fileio::kMaxInputFileBytes.
 
 #include <cstddef>

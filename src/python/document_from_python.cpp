@@ -1,6 +1,6 @@
 #include "python/document_from_python.h"
 
-#include "fileio/json_text.h"
+#include "json/json_text.h"
 #include "python/utf8_text.h"
 
 #include <algorithm>
@@ -113,7 +113,7 @@ void DocumentFromPython::Convert(py::handle object, groom::JsonValue& target, st
 }
 
 bool DocumentFromPython::Enter(py::handle container, std::size_t depth) {
-  if (depth > fileio::kMaxJsonNesting) {
+  if (depth > json::kMaxJsonNesting) {
     malformed_ = true;
     return false;
   }
@@ -228,7 +228,7 @@ void DocumentFromPython::PlanNumpyArray(py::handle object, groom::JsonValue& tar
   if (!DirectElementType(array)) array = WithDirectElementType(array);
   target.SetArray();
   // Each dimension is one level of nesting.
-  if (depth + static_cast<std::size_t>(array.ndim()) - 1 > fileio::kMaxJsonNesting) {
+  if (depth + static_cast<std::size_t>(array.ndim()) - 1 > json::kMaxJsonNesting) {
     malformed_ = true;
     return;
   }

@@ -4,7 +4,7 @@
 
 #include "abc/reader_raw_archive.h"
 #include "abc_import/import_groom.h"
-#include "fileio/json_text.h"
+#include "json/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ std::string Outcome(const Build& build) {
     std::string summary;
     for (const char* member : {"coordinates", "positions", "point_attributes", "groom_attributes"}) {
       std::string text;
-      EXPECT_TRUE(fileio::WriteCompactJson(document[member], text));
+      EXPECT_TRUE(json::WriteCompactJson(document[member], text));
       summary += (summary.empty() ? "" : " ") + text;
     }
     return summary;

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers for tests that build JSON values from inline text and print them back.
 
-#include "fileio/json_text.h"
+#include "json/json_text.h"
 
 #include <gtest/gtest.h>
 #include "groom/json_types.h"
@@ -21,7 +21,7 @@ inline groom::JsonValue ParseValue(std::string_view text, groom::JsonDocument::A
 
 inline std::string CompactText(const groom::JsonValue& value) {
   std::string text;
-  EXPECT_TRUE(fileio::WriteCompactJson(value, text));
+  EXPECT_TRUE(json::WriteCompactJson(value, text));
   return text;
 }
 

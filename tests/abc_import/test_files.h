@@ -2,9 +2,9 @@
 // Helpers shared by the archive-driven import tests.
 
 #include "abc_import/import_groom.h"
+#include "json/json_text.h"
 #include "support/files.h"
 #include "support/message_of.h"
-#include "fileio/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ inline std::string ImportOutcome(const std::filesystem::path& archive) {
   try {
     const groom::JsonDocument document = ImportAlembicGroom(archive);
     std::string text;
-    if (!fileio::WriteCompactJson(document, text)) return std::string(kErrorPrefix) + "Failed writing JSON";
+    if (!json::WriteCompactJson(document, text)) return std::string(kErrorPrefix) + "Failed writing JSON";
     return text;
   } catch (const std::exception& error) {
     return std::string(kErrorPrefix) + error.what();

@@ -6,7 +6,7 @@
 
 #include "abc_reader/archive_reader.h"
 #include "app/test_support.h"
-#include "fileio/json_text.h"
+#include "json/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,7 @@ RunResult RunWithTimeLimit(const Operation& operation, const TempDir& dir) {
 void ExpectCompleteOutput(const Operation& operation, const std::string& output) {
   if (operation.word == "read") {
     groom::JsonDocument document;
-    EXPECT_TRUE(fileio::ParseJsonObject(output.c_str(), document)) << "output is not a JSON object";
+    EXPECT_TRUE(json::ParseJsonObject(output.c_str(), document)) << "output is not a JSON object";
     return;
   }
   try {

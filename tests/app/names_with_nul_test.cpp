@@ -3,8 +3,8 @@
 
 #include "abc_export/export_groom.h"
 #include "abc_import/import_groom.h"
-#include "fileio/json_text.h"
 #include "groom/validation.h"
+#include "json/json_text.h"
 #include "abc_import/json_test_util.h"
 #include "abc_import/test_files.h"
 
@@ -36,7 +36,7 @@ std::string GroomDocument(const char* point, const char* strand, const char* gro
 // point, strand and groom collections of the result as compact text.
 std::string WriteThenRead(const std::string& json) {
   groom::JsonDocument input;
-  if (!fileio::ParseJsonObject(json.c_str(), input)) return "unparsed input";
+  if (!json::ParseJsonObject(json.c_str(), input)) return "unparsed input";
   const groom::StrandGeometry strands = groom::ValidateGroomDocument(input);
   std::ostringstream archive(std::ios::binary);
   abc_export::WriteGroomArchive(input, strands, archive);

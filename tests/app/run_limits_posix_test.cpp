@@ -1,7 +1,7 @@
-// How a run ends under the limits and signals a farm imposes, and at the edges of its output
-// folder: every catchable terminating signal, file-size and memory limits, a folder flush that
-// fails, a folder that may be written but not read, an error line longer than its buffer and a
-// destination path at the system's length limit.
+// How a run ends under the limits and signals a farm imposes, and at the edges of its input
+// and output folder: every catchable terminating signal, file-size and memory limits, an input
+// read that fails, a folder flush that fails, a folder that may be written but not read, an
+// error line longer than its buffer and a destination path at the system's length limit.
 
 #include "app/error_line.h"
 #include "app/test_support.h"
@@ -240,6 +240,26 @@ TEST_P(UnderLimits, WriteOnlyFolderIsFlushedThroughTheNewFile) {
     }
     ::chmod(folder.c_str(), 0700);
   }
+}
+
+// A JSON input whose second block cannot be read fails as unreadable, also when the text is
+// already malformed in its first block: every admitted byte is read before the verdict.
+TEST(InputRead, FailedReadAfterTheFirstBlockEndsInTheOpenMessage) {
+  TempDir dir;
+  const auto run_write = [&](bool second_read_fails) {
+    std::vector<std::string> options{"-P", (dir / "in.json").string(), "-e", "trace=read"};
+    if (second_read_fails) options.insert(options.end(), {"-e", "inject=read:error=EIO:when=2"});
+    return RunTraced(options, {"write", "in.json", "out.abc"}, dir.path());
+  };
+  for (const char* start : {"{\"a\":1", "{x"}) {
+    WriteFile(dir / "in.json", start + std::string(600000, ' ') + "}");
+    const TracedRun run = run_write(true);
+    EXPECT_EQ(run.exit_status, 2) << start;
+    EXPECT_EQ(run.err, ErrorLine("Cannot open JSON input")) << start;
+    EXPECT_EQ(ListDirectory(dir.path()), Names{"in.json"}) << start;
+  }
+  // Read whole, the same text is malformed.
+  EXPECT_EQ(run_write(false).err, ErrorLine("Malformed groom JSON"));
 }
 
 // An error line longer than its buffer (a destination path of 70,000 bytes) is shortened with

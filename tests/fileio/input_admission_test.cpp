@@ -1,11 +1,9 @@
 #include "fileio/input_admission_support.h"
 
-#include "fileio/input_file_buffer.h"
+#include "platform/input_file.h"
 
 #include <gtest/gtest.h>
 
-#include <istream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -19,9 +17,10 @@ TEST(AdmitInputFile, RegularFileIsOpenedAtItsStartInBinary) {
   WriteFile(dir / "in.json", std::string("a\r\n\0b", 5));
   const AdmittedFile admitted = AdmitInputFile(dir / "in.json", kMessages);
   EXPECT_EQ(admitted.size, 5u);
-  InputFileBuffer buffer(admitted.file);
-  std::istream stream(&buffer);
-  const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  std::string bytes(16, '#');
+  std::size_t read = 0;
+  EXPECT_FALSE(platform::ReadUpTo(admitted.file, bytes.data(), bytes.size(), read));
+  bytes.resize(read);
   EXPECT_EQ(bytes, std::string("a\r\n\0b", 5));
 }
 
@@ -47,19 +46,16 @@ TEST(AdmitInputFile, SizeLimitIsInclusive) {
   EXPECT_EQ(MessageOf([&] { ReadAdmittedInput(dir / "limit", kMessages); }), "missing");
 }
 
-
-TEST(ReadAdmittedInput, HoldsTheBytesThenOneNul) {
+TEST(ReadAdmittedInput, HoldsTheBytes) {
   TempDir dir;
   const std::string content("{\"a\":1}\0tail\xff", 13);
   WriteFile(dir / "in.json", content);
   const InputBytes bytes = ReadAdmittedInput(dir / "in.json", kMessages);
   EXPECT_EQ(bytes.View(), content);
-  EXPECT_EQ(bytes.data()[bytes.size()], '\0');
 
   WriteFile(dir / "empty.json", "");
   const InputBytes empty = ReadAdmittedInput(dir / "empty.json", kMessages);
   EXPECT_EQ(empty.size(), 0u);
-  EXPECT_EQ(*empty.data(), '\0');
 }
 
 TEST(ReadAdmittedInput, RefusesWhatAdmissionRefuses) {

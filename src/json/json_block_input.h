@@ -1,22 +1,24 @@
 #pragma once
-// A RapidJSON input stream over a std::istream read in large blocks: the parser takes the
-// bytes one at a time from memory, without one stream call per byte and without holding the
+// A RapidJSON input stream over an opened file read in large blocks: the parser takes the
+// bytes one at a time from memory, without one read call per byte and without holding the
 // whole text.
+
+#include "platform/native_file.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <vector>
 
-namespace fileio {
+namespace json {
 
 class JsonBlockInput {
  public:
   using Ch = char;
 
-  // Reads at most `limit` bytes of `in`; after them, or at the end of the stream, the input
-  // reads as '\0' forever, as a NUL-terminated text does. Precondition: `in` outlives this.
-  JsonBlockInput(std::istream& in, std::uint64_t limit);
+  // Reads at most `limit` bytes of `file` from where it stands; after them, at the end of the
+  // file or after a failed read, the input reads as '\0' forever, as a NUL-terminated text
+  // does. Precondition: `file` is open for reading and outlives this.
+  JsonBlockInput(const platform::NativeFile& file, std::uint64_t limit);
   JsonBlockInput(const JsonBlockInput&) = delete;
   JsonBlockInput& operator=(const JsonBlockInput&) = delete;
 
@@ -40,9 +42,12 @@ class JsonBlockInput {
   std::size_t PutEnd(Ch*) { return 0; }
 
   // Reads and drops what the parser left of the limit, so that a read failure anywhere in the
-  // admitted bytes shows in the stream's state, as when the whole text is read first. The
-  // input is left at its end.
+  // admitted bytes shows in ReadFailed(), as when the whole text is read first. The input is
+  // left at its end.
   void SkipRest();
+
+  // True when a read of the file failed; the input ended there.
+  bool ReadFailed() const { return read_failed_; }
 
  private:
   static constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
@@ -50,7 +55,7 @@ class JsonBlockInput {
   // Replaces the block by the next one; a short block ends the input with '\0'.
   void Refill();
 
-  std::istream& in_;
+  const platform::NativeFile& file_;
   std::uint64_t remaining_;
   std::vector<char> buffer_;  // one block and the '\0' that ends the input
   char* current_ = nullptr;
@@ -58,6 +63,7 @@ class JsonBlockInput {
   std::size_t block_size_ = 0;  // bytes read into the current block
   std::size_t consumed_ = 0;    // bytes of the blocks before the current one
   bool ended_ = false;
+  bool read_failed_ = false;
 };
 
-}  // namespace fileio
+}  // namespace json

@@ -1,4 +1,4 @@
-#include "fileio/json_text.h"
+#include "json/json_text.h"
 
 #include <rapidjson/reader.h>
 #include <rapidjson/writer.h>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace fileio {
+namespace json {
 namespace {
 
 // The document's own parse events, with one addition: an array or object that would nest
@@ -129,4 +129,4 @@ bool WriteCompactJson(const groom::JsonValue& value, std::ostream& out) {
   return WriteWith(value, output);
 }
 
-}  // namespace fileio
+}  // namespace json

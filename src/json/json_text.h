@@ -1,7 +1,7 @@
 #pragma once
 // JSON text with RapidJSON's default grammar, and its compact form.
 
-#include "fileio/json_block_input.h"
+#include "json/json_block_input.h"
 
 #include "groom/json_types.h"
 
@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-namespace fileio {
+namespace json {
 
 // Arrays and objects may nest this deep (the root is level 1); deeper text is refused.
 inline constexpr std::size_t kMaxJsonNesting = 1000;
@@ -26,4 +26,4 @@ bool ParseJsonObject(JsonBlockInput& input, groom::JsonDocument& document);
 bool WriteCompactJson(const groom::JsonValue& value, std::string& out);
 bool WriteCompactJson(const groom::JsonValue& value, std::ostream& out);
 
-}  // namespace fileio
+}  // namespace json

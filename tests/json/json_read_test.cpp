@@ -1,88 +1,17 @@
-#include "fileio/groom_json.h"
-#include "fileio/json_text.h"
-
-#include "support/files.h"
-#include "support/message_of.h"
+#include "json/json_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
-namespace fileio {
+namespace json {
 namespace {
-
-using test_support::TempDir;
-using test_support::WriteFile;
-
-constexpr const char* kMalformed = "Malformed groom JSON";
-
-std::string LoadMessage(const std::filesystem::path& path) {
-  return test_support::MessageOf([&] { LoadGroomJson(path); });
-}
 
 // Parses `text` as ParseJsonObject sees it (up to its first NUL).
 bool Accepts(const std::string& text) {
   groom::JsonDocument document;
   return ParseJsonObject(text.c_str(), document);
-}
-
-TEST(LoadGroomJson, CorpusVerdicts) {
-  const std::filesystem::path corpus = std::filesystem::path(MIRAVEL_TEST_DATA) / "json-test-suite";
-  std::ifstream expected(corpus / "expected.tsv");
-  ASSERT_TRUE(expected.good());
-  std::string line;
-  int files = 0;
-  while (std::getline(expected, line)) {
-    const std::size_t tab = line.find('\t');
-    ASSERT_NE(tab, std::string::npos) << line;
-    const std::string name = line.substr(0, tab);
-    const std::string verdict = line.substr(tab + 1);
-    ASSERT_TRUE(verdict == "accept" || verdict == "reject") << line;
-    EXPECT_EQ(LoadMessage(corpus / name), verdict == "accept" ? "" : kMalformed) << name;
-    ++files;
-  }
-  EXPECT_EQ(files, 318);
-}
-
-TEST(LoadGroomJson, AdmissionMessages) {
-  TempDir dir;
-  std::filesystem::create_directory(dir / "folder");
-  for (const std::filesystem::path& path : {dir / "absent.json", dir / "folder", std::filesystem::path()}) {
-    EXPECT_EQ(LoadMessage(path), "Missing JSON or file exceeds 1 GiB") << path;
-  }
-}
-
-TEST(LoadGroomJson, TextEdgesFromFiles) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-    bool accepted;
-  };
-  const Case cases[] = {
-      {"empty file", "", false},
-      {"whitespace only", " \t\r\n", false},
-      {"root array", "[]", false},
-      {"root string", R"("x")", false},
-      {"root number", "1", false},
-      {"root null", "null", false},
-      {"byte-order mark", "\xEF\xBB\xBF{}", false},
-      {"two roots", "{}{}", false},
-      {"trailing whitespace", "{} \n\t\r", true},
-      {"NUL then anything", std::string("{}\0{]garbage\xff", 14), true},
-      {"NUL then anything after whitespace", std::string("{} \0x", 5), true},
-      {"NUL before the root", std::string("\0{}", 3), false},
-      {"NUL inside the root", std::string("{\0}", 3), false},
-      {"raw NUL inside a string", std::string("{\"a\0\":1}", 8), false},
-  };
-  TempDir dir;
-  for (const Case& c : cases) {
-    WriteFile(dir / "in.json", c.bytes);
-    EXPECT_EQ(LoadMessage(dir / "in.json"), c.accepted ? "" : kMalformed) << c.what;
-  }
 }
 
 TEST(ParseJsonObject, Grammar) {
@@ -240,4 +169,4 @@ TEST(ParseJsonObject, BracketsInsideStringsDoNotNest) {
 }
 
 }  // namespace
-}  // namespace fileio
+}  // namespace json

@@ -1,11 +1,13 @@
-#include "fileio/json_block_input.h"
+#include "json/json_block_input.h"
+
+#include "platform/input_file.h"
 
 #include <algorithm>
 
-namespace fileio {
+namespace json {
 
-JsonBlockInput::JsonBlockInput(std::istream& in, std::uint64_t limit)
-    : in_(in), remaining_(limit), buffer_(kBlockBytes + 1) {
+JsonBlockInput::JsonBlockInput(const platform::NativeFile& file, std::uint64_t limit)
+    : file_(file), remaining_(limit), buffer_(kBlockBytes + 1) {
   Refill();
 }
 
@@ -13,13 +15,13 @@ void JsonBlockInput::Refill() {
   if (ended_) return;
   consumed_ += block_size_;
   const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, remaining_));
-  in_.read(buffer_.data(), static_cast<std::streamsize>(wanted));
-  block_size_ = static_cast<std::size_t>(in_.gcount());
+  block_size_ = 0;
+  if (platform::ReadUpTo(file_, buffer_.data(), wanted, block_size_)) read_failed_ = true;
   remaining_ -= block_size_;
   current_ = buffer_.data();
   last_ = current_ + block_size_;
-  if (block_size_ < kBlockBytes) {
-    // End of the file, of the limit, or a read failure the caller finds in the stream's state.
+  if (block_size_ < kBlockBytes || read_failed_) {
+    // End of the file, of the limit, or a failed read.
     buffer_[block_size_] = '\0';
     ended_ = true;
   } else {
@@ -32,4 +34,4 @@ void JsonBlockInput::SkipRest() {
   current_ = last_;
 }
 
-}  // namespace fileio
+}  // namespace json
