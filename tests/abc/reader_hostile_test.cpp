@@ -92,7 +92,9 @@ bool ReadWholeArchive(std::span<const std::byte> bytes) {
     // A charge past the end of the budget would wrap the unsigned balance above the budget.
     const std::uint64_t budget = ogawa::WorkBudget(bytes.size());
     EXPECT_LE(state->work_left, budget);
-    if (state->work_left <= budget) EXPECT_LE(counts.objects + counts.samples, budget - state->work_left);
+    if (state->work_left <= budget) {
+      EXPECT_LE(counts.objects + counts.samples, budget - state->work_left);
+    }
   }
   return whole;
 }
