@@ -252,7 +252,8 @@ TEST(ReaderGeomParam, ExpansionAndRefusals) {
        abc::kFloat32Traits, "Missing Alembic property: g", {}, GeometryScope::Constant},
   };
   for (const Case& c : cases) {
-    const ParamResult result = ReadParam(WithProperties(c.make), c.traits);
+    const std::vector<std::byte> file = WithProperties(c.make);  // the values are a view into it
+    const ParamResult result = ReadParam(file, c.traits);
     EXPECT_EQ(result.error, c.error) << c.what;
     if (!c.error.empty()) continue;
     EXPECT_EQ(result.sample.element_count, c.values.size()) << c.what;
