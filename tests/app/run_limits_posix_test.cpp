@@ -208,10 +208,25 @@ TEST_P(UnderLimits, FailedFolderFlushRemovesTheDestination) {
   }
 }
 
+// Whether a user other than the owner may run `program`: the file executable by others and
+// every folder above it searchable by them.
+bool OthersMayRun(const fs::path& program) {
+  const auto others_may_enter = [](const fs::path& path) {
+    return (fs::status(path).permissions() & fs::perms::others_exec) != fs::perms::none;
+  };
+  for (fs::path path = program;; path = path.parent_path()) {
+    if (!others_may_enter(path)) return false;
+    if (path == path.root_path()) return true;
+  }
+}
+
 // In a folder that may be written but not read (mode 333) the folder itself cannot be opened
 // to be flushed: its file system is flushed through the new file, and a failure of that flush
 // is reported like any other.
 TEST_P(UnderLimits, WriteOnlyFolderIsFlushedThroughTheNewFile) {
+  if (::geteuid() == 0 && !OthersMayRun(fs::absolute(MIRAVEL_GROOM_IO_BINARY))) {
+    GTEST_SKIP() << "run as root, and an ordinary user cannot reach the built program";
+  }
   for (const bool flush_fails : {false, true}) {
     SCOPED_TRACE(flush_fails ? "the flush fails" : "the flush succeeds");
     Workspace workspace(GetParam());
