@@ -2,6 +2,7 @@
 
 #include "abc_writer/property_writers.h"
 #include "groom/attribute_kind.h"
+#include "groom/bulk_array.h"
 #include "groom/numeric_rules.h"
 
 #include <Imath/ImathVec.h>
@@ -17,74 +18,82 @@ namespace {
 
 using groom::JsonValue;
 
-void RequireTuple(const JsonValue& element, rapidjson::SizeType extent, const char* message) {
-  if (!element.IsArray() || element.Size() != extent) throw std::runtime_error(message);
+template <typename Elements>
+void RequireTuple(const Elements& values, std::size_t k, std::size_t extent, const char* message) {
+  if (values.TupleSize(k) != extent) throw std::runtime_error(message);
 }
 
-// Element conversions, one per kind. Each checks the element's shape before it converts the
-// components, in component order.
+// Element conversions, one per kind: element k of an attribute's values. Each checks the
+// element's shape before it converts the components, in component order.
 
-std::string ToString(const JsonValue& element) {
+constexpr auto kToFloat = [](const auto& values, std::size_t k) { return groom::ReadPlausibleFloat(values.At(k)); };
+
+constexpr auto kToInt32 = [](const auto& values, std::size_t k) { return groom::ReadStrictInt32(values.At(k)); };
+
+constexpr auto kToString = [](const auto& values, std::size_t k) {
+  const auto& element = values.At(k);
   if (!element.IsString()) throw std::runtime_error("Mixed string attribute types");
   return std::string(groom::JsonString(element));
-}
+};
 
-Imath::V2f ToVec2f(const JsonValue& element) {
-  RequireTuple(element, 2, "Mixed vector extent");
-  return Imath::V2f{groom::ReadPlausibleFloat(element[0]), groom::ReadPlausibleFloat(element[1])};
-}
+constexpr auto kToVec2f = [](const auto& values, std::size_t k) {
+  RequireTuple(values, k, 2, "Mixed vector extent");
+  return Imath::V2f{groom::ReadPlausibleFloat(values.At(k, 0)), groom::ReadPlausibleFloat(values.At(k, 1))};
+};
 
-Imath::V3f ToVec3f(const JsonValue& element) {
-  RequireTuple(element, 3, "Mixed vector extent");
-  return Imath::V3f{groom::ReadPlausibleFloat(element[0]), groom::ReadPlausibleFloat(element[1]),
-                    groom::ReadPlausibleFloat(element[2])};
-}
+constexpr auto kToVec3f = [](const auto& values, std::size_t k) {
+  RequireTuple(values, k, 3, "Mixed vector extent");
+  return Imath::V3f{groom::ReadPlausibleFloat(values.At(k, 0)), groom::ReadPlausibleFloat(values.At(k, 1)),
+                    groom::ReadPlausibleFloat(values.At(k, 2))};
+};
 
-Imath::V3i ToVec3i(const JsonValue& element) {
-  RequireTuple(element, 3, "Mixed guide extent");
-  return Imath::V3i{groom::ReadStrictInt32(element[0]), groom::ReadStrictInt32(element[1]),
-                    groom::ReadStrictInt32(element[2])};
-}
+constexpr auto kToVec3i = [](const auto& values, std::size_t k) {
+  RequireTuple(values, k, 3, "Mixed guide extent");
+  return Imath::V3i{groom::ReadStrictInt32(values.At(k, 0)), groom::ReadStrictInt32(values.At(k, 1)),
+                    groom::ReadStrictInt32(values.At(k, 2))};
+};
 
 // Converts every element in order into one contiguous array and writes it as one sample.
-template <auto Convert>
-void WriteTypedAttribute(abc::CompoundWriter compound, std::string_view name, const JsonValue& values,
-                         abc::GeometryScope scope) {
-  using Element = std::invoke_result_t<decltype(Convert), const JsonValue&>;
+template <typename Elements, typename Convert>
+void WriteConverted(abc::CompoundWriter compound, std::string_view name, const Elements& values,
+                    abc::GeometryScope scope, const Convert& convert) {
+  using Element = std::invoke_result_t<Convert, const Elements&, std::size_t>;
   std::vector<Element> converted;
   converted.reserve(values.Size());
-  for (const JsonValue& element : values.GetArray()) converted.push_back(Convert(element));
+  for (std::size_t k = 0; k < values.Size(); ++k) converted.push_back(convert(values, k));
   abc::WriteGeomParam(compound, name, scope, std::span<const Element>(converted));
 }
 
-// The kind table: one typed writer per attribute kind.
-using TypedAttributeWriter = void (*)(abc::CompoundWriter, std::string_view, const JsonValue&, abc::GeometryScope);
-
-TypedAttributeWriter WriterFor(groom::AttributeKind kind) {
+// The kind table: one conversion per attribute kind.
+template <typename Elements>
+void WriteTypedAttribute(abc::CompoundWriter compound, std::string_view name, groom::AttributeKind kind,
+                         const Elements& values, abc::GeometryScope scope) {
   switch (kind) {
-    case groom::AttributeKind::Float: return WriteTypedAttribute<groom::ReadPlausibleFloat>;
-    case groom::AttributeKind::Int32: return WriteTypedAttribute<groom::ReadStrictInt32>;
-    case groom::AttributeKind::String: return WriteTypedAttribute<ToString>;
-    case groom::AttributeKind::Vec2f: return WriteTypedAttribute<ToVec2f>;
-    case groom::AttributeKind::Vec3f: return WriteTypedAttribute<ToVec3f>;
-    case groom::AttributeKind::Vec3i: return WriteTypedAttribute<ToVec3i>;
+    case groom::AttributeKind::Float: return WriteConverted(compound, name, values, scope, kToFloat);
+    case groom::AttributeKind::Int32: return WriteConverted(compound, name, values, scope, kToInt32);
+    case groom::AttributeKind::String: return WriteConverted(compound, name, values, scope, kToString);
+    case groom::AttributeKind::Vec2f: return WriteConverted(compound, name, values, scope, kToVec2f);
+    case groom::AttributeKind::Vec3f: return WriteConverted(compound, name, values, scope, kToVec3f);
+    case groom::AttributeKind::Vec3i: return WriteConverted(compound, name, values, scope, kToVec3i);
   }
   throw std::logic_error("Unknown attribute kind");
 }
 
 }  // namespace
 
-void WriteAttributeCollection(abc::CompoundWriter compound, const JsonValue& collection, abc::GeometryScope scope,
-                              NameRegistry& registry, groom::IndexedObject& shadows, groom::JsonAllocator& allocator) {
+void WriteAttributeCollection(abc::CompoundWriter compound, const JsonValue& collection,
+                              const groom::NumberBlocks& blocks, abc::GeometryScope scope, NameRegistry& registry,
+                              groom::IndexedObject& shadows, groom::JsonAllocator& allocator) {
   for (const auto& attribute : collection.GetObject()) {
     const std::string_view name = groom::JsonString(attribute.name);
+    const groom::BulkArray values = *groom::AsBulkArray(attribute.value, blocks);
     if (Contains(registry, name)) {
-      shadows.Set(name, JsonValue(attribute.value, allocator), allocator);
+      shadows.Set(name, groom::CopyAsJson(values, allocator), allocator);
       continue;
     }
     Register(registry, name);
-    const groom::AttributeKind kind = groom::ClassifyAttribute(name, attribute.value);
-    WriterFor(kind)(compound, name, attribute.value, scope);
+    const groom::AttributeKind kind = groom::ClassifyAttribute(name, values);
+    std::visit([&](const auto& elements) { WriteTypedAttribute(compound, name, kind, elements, scope); }, values);
   }
 }
 

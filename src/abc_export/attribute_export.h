@@ -7,6 +7,7 @@
 #include "abc_writer/archive_writer.h"
 #include "groom/indexed_object.h"
 #include "groom/json_types.h"
+#include "groom/number_block.h"
 
 namespace abc_export {
 
@@ -17,10 +18,10 @@ namespace abc_export {
 // elements are converted into one contiguous array, and that array is written as one
 // geometry parameter of `scope` into `compound`.
 // Precondition: the collection passed validation (an object whose members are non-empty
-// arrays of the domain's length). Throws the kind and numeric rule messages on the first
-// element that does not fit.
+// arrays of the domain's length, or blocks in `blocks` standing for them). Throws the kind
+// and numeric rule messages on the first element that does not fit.
 void WriteAttributeCollection(abc::CompoundWriter compound, const groom::JsonValue& collection,
-                              abc::GeometryScope scope, NameRegistry& registry, groom::IndexedObject& shadows,
+                              const groom::NumberBlocks& blocks, abc::GeometryScope scope, NameRegistry& registry, groom::IndexedObject& shadows,
                               groom::JsonAllocator& allocator);
 
 }  // namespace abc_export

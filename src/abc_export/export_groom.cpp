@@ -58,7 +58,8 @@ void WriteCurvesSample(const groom::StrandGeometry& strands, abc::CurvesWriter& 
 
 // Point then strand attributes into ".arbGeomParams"; the shadowed ones are recorded in
 // the metadata by collection name.
-void WriteCurveAttributes(const JsonValue& root, abc::CompoundWriter arb_geom_params, JsonDocument& metadata) {
+void WriteCurveAttributes(const JsonValue& root, const groom::NumberBlocks& blocks, abc::CompoundWriter arb_geom_params,
+                          JsonDocument& metadata) {
   JsonAllocator& allocator = metadata.GetAllocator();
   NameRegistry registry;
   JsonValue shadow_record(rapidjson::kObjectType);
@@ -66,7 +67,7 @@ void WriteCurveAttributes(const JsonValue& root, abc::CompoundWriter arb_geom_pa
     const JsonValue* attributes = groom::FindMember(root, collection.name);
     if (attributes == nullptr) continue;
     groom::IndexedObject shadows;
-    WriteAttributeCollection(arb_geom_params, *attributes, collection.scope, registry, shadows, allocator);
+    WriteAttributeCollection(arb_geom_params, *attributes, blocks, collection.scope, registry, shadows, allocator);
     if (shadows.MemberCount() > 0) groom::SetMember(shadow_record, collection.name, shadows.Take(), allocator);
   }
   if (shadow_record.MemberCount() > 0) {
@@ -92,13 +93,14 @@ JsonValue WriteGeneratedProperties(abc::CompoundWriter user_properties, const Na
 
 // Groom attributes, generated properties, tool identification and embedded metadata
 // into ".userProperties".
-void WriteUserProperties(const JsonValue& root, abc::CompoundWriter user_properties, JsonDocument& metadata) {
+void WriteUserProperties(const JsonValue& root, const groom::NumberBlocks& blocks, abc::CompoundWriter user_properties,
+                         JsonDocument& metadata) {
   JsonAllocator& allocator = metadata.GetAllocator();
   NameRegistry registry;
   if (const JsonValue* attributes = groom::FindMember(root, groom::kGroomAttributes)) {
     groom::IndexedObject repeats;  // dropped: a repeat within the groom collection leaves no trace
-    WriteAttributeCollection(user_properties, *attributes, ScopeOfDomain(AttributeDomain::Groom), registry, repeats,
-                             allocator);
+    WriteAttributeCollection(user_properties, *attributes, blocks, ScopeOfDomain(AttributeDomain::Groom), registry,
+                             repeats, allocator);
   }
   JsonValue generated = WriteGeneratedProperties(user_properties, registry, allocator);
   if (!generated.Empty()) {
@@ -110,22 +112,23 @@ void WriteUserProperties(const JsonValue& root, abc::CompoundWriter user_propert
 
 }  // namespace
 
-void ExportGroom(const JsonValue& root, const std::filesystem::path& destination) {
-  const groom::StrandGeometry strands = groom::ValidateGroomDocument(root);
+void ExportGroom(const JsonValue& root, const std::filesystem::path& destination, const groom::NumberBlocks& blocks) {
+  const groom::StrandGeometry strands = groom::ValidateGroomDocument(root, blocks);
   const fileio::OutputMessages messages{"Cannot create Alembic output", "Failed writing Alembic output"};
   fileio::WriteStagedFile(destination, messages,
-                          [&](std::ostream& out) { WriteGroomArchive(root, strands, out); });
+                          [&](std::ostream& out) { WriteGroomArchive(root, strands, out, blocks); });
 }
 
-void WriteGroomArchive(const JsonValue& root, const groom::StrandGeometry& strands, std::ostream& out) {
+void WriteGroomArchive(const JsonValue& root, const groom::StrandGeometry& strands, std::ostream& out,
+                       const groom::NumberBlocks& blocks) {
   abc::ArchiveWriter archive(out, abc::MetaData{});
   abc::CurvesWriter curves(archive.Top(), kCurvesObjectName);
   WriteCurvesSample(strands, curves);
 
   JsonDocument metadata;
   CopyCarriedMembers(root, metadata);
-  WriteCurveAttributes(root, curves.ArbGeomParams(), metadata);
-  WriteUserProperties(root, curves.UserProperties(), metadata);
+  WriteCurveAttributes(root, blocks, curves.ArbGeomParams(), metadata);
+  WriteUserProperties(root, blocks, curves.UserProperties(), metadata);
 
   // The schema finishes ".userProperties" before ".arbGeomParams", then the object; the
   // archive writes what remains and freezes the file before the stream is closed.

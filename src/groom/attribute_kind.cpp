@@ -4,11 +4,11 @@
 
 namespace groom {
 
-AttributeKind ClassifyAttribute(std::string_view name, const JsonValue& values) {
-  const JsonValue& first = values[0];
-  if (first.IsString()) return AttributeKind::String;
-  if (first.IsArray()) {
-    switch (first.Size()) {
+AttributeKind ClassifyAttribute(std::string_view name, const BulkArray& values) {
+  const std::optional<std::size_t> tuple_size =
+      std::visit([](const auto& elements) { return elements.TupleSize(0); }, values);
+  if (tuple_size) {
+    switch (*tuple_size) {
       case 2:
         return AttributeKind::Vec2f;
       case 3:
@@ -17,6 +17,8 @@ AttributeKind ClassifyAttribute(std::string_view name, const JsonValue& values) 
         throw std::runtime_error("Only vec2/vec3 groom attributes are supported");
     }
   }
+  const bool string = std::visit([](const auto& elements) { return elements.At(0).IsString(); }, values);
+  if (string) return AttributeKind::String;
   return IsIntegerAttributeName(name) ? AttributeKind::Int32 : AttributeKind::Float;
 }
 

@@ -1,12 +1,15 @@
 #include "groom/validation.h"
 
+#include "groom/bulk_array.h"
 #include "groom/numeric_rules.h"
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace groom {
@@ -19,23 +22,31 @@ struct GroomSize {
   std::uint64_t points = 0;   // N, the sum of the counts
 };
 
-const JsonValue& RequirePositions(const JsonValue& root) {
-  const JsonValue* positions = FindMember(root, kPositions);
-  if (positions == nullptr || !positions->IsArray()) Fail("Missing positions");
+// The member `name` of the root as a bulk array, if it is one.
+std::optional<BulkArray> FindBulkArray(const JsonValue& root, std::string_view name, const NumberBlocks& blocks) {
+  const JsonValue* member = FindMember(root, name);
+  if (member == nullptr) return std::nullopt;
+  return AsBulkArray(*member, blocks);
+}
+
+BulkArray RequirePositions(const JsonValue& root, const NumberBlocks& blocks) {
+  std::optional<BulkArray> positions = FindBulkArray(root, kPositions, blocks);
+  if (!positions) Fail("Missing positions");
   return *positions;
 }
 
-const JsonValue& RequireCounts(const JsonValue& root) {
-  const JsonValue* counts = FindMember(root, kCounts);
-  if (counts == nullptr || !counts->IsArray() || counts->Empty()) Fail("Missing strand counts");
+BulkArray RequireCounts(const JsonValue& root, const NumberBlocks& blocks) {
+  std::optional<BulkArray> counts = FindBulkArray(root, kCounts, blocks);
+  if (!counts || SizeOf(*counts) == 0) Fail("Missing strand counts");
   return *counts;
 }
 
-std::vector<std::int32_t> ConvertCounts(const JsonValue& counts) {
+template <typename Elements>
+std::vector<std::int32_t> ConvertCounts(const Elements& counts) {
   std::vector<std::int32_t> converted;
   converted.reserve(counts.Size());
-  for (const JsonValue& count : counts.GetArray()) {
-    const std::int32_t points = ReadStrictInt32(count);
+  for (std::size_t k = 0; k < counts.Size(); ++k) {
+    const std::int32_t points = ReadStrictInt32(counts.At(k));
     if (points < 2) Fail("Every strand needs at least two points");
     converted.push_back(points);
   }
@@ -51,15 +62,16 @@ std::int64_t Sum(const std::vector<std::int32_t>& counts) {
 }
 
 // Precondition: the size of `positions` is at most kMaxGroomPoints.
-std::vector<Imath::V3f> ConvertPositions(const JsonValue& positions) {
+template <typename Elements>
+std::vector<Imath::V3f> ConvertPositions(const Elements& positions) {
   std::vector<Imath::V3f> converted;
   converted.reserve(positions.Size());
-  for (const JsonValue& position : positions.GetArray()) {
-    if (!position.IsArray() || position.Size() != 3) Fail("Positions must be XYZ triples");
+  for (std::size_t k = 0; k < positions.Size(); ++k) {
+    if (positions.TupleSize(k) != 3) Fail("Positions must be XYZ triples");
     // One coordinate after the other: the first that fails gives the message.
-    const float x = ReadPlausibleFloat(position[0]);
-    const float y = ReadPlausibleFloat(position[1]);
-    const float z = ReadPlausibleFloat(position[2]);
+    const float x = ReadPlausibleFloat(positions.At(k, 0));
+    const float y = ReadPlausibleFloat(positions.At(k, 1));
+    const float z = ReadPlausibleFloat(positions.At(k, 2));
     converted.emplace_back(x, y, z);
   }
   return converted;
@@ -109,9 +121,10 @@ bool IsStringEqual(const JsonValue& element, std::string_view expected) {
 }
 
 // Applies the rule of a special attribute name to each element; other names pass unexamined.
-void CheckSpecialElements(std::string_view name, std::string_view collection, const JsonValue& values) {
-  for (rapidjson::SizeType k = 0; k < values.Size(); ++k) {
-    const JsonValue& element = values[k];
+template <typename Elements>
+void CheckSpecialElements(std::string_view name, std::string_view collection, const Elements& values) {
+  for (std::size_t k = 0; k < values.Size(); ++k) {
+    const auto& element = values.At(k);
     if (name == kWidthName) {
       CheckWidth(element);
     } else if (name == kGuideName) {
@@ -126,7 +139,8 @@ void CheckSpecialElements(std::string_view name, std::string_view collection, co
   }
 }
 
-void CheckCollection(const JsonValue& root, const AttributeCollection& collection, const GroomSize& size) {
+void CheckCollection(const JsonValue& root, const AttributeCollection& collection, const GroomSize& size,
+                     const NumberBlocks& blocks) {
   const JsonValue* attributes = FindMember(root, collection.name);
   if (attributes == nullptr) return;
   if (!attributes->IsObject()) Fail("Attribute collections must be objects");
@@ -134,10 +148,9 @@ void CheckCollection(const JsonValue& root, const AttributeCollection& collectio
   for (const auto& attribute : attributes->GetObject()) {
     const std::string_view name = JsonString(attribute.name);
     if (!HasGroomPrefix(name)) Fail("Only groom_ attributes are accepted");
-    if (!attribute.value.IsArray() || attribute.value.Size() != length) {
-      Fail("Attribute length differs from its domain");
-    }
-    CheckSpecialElements(name, collection.name, attribute.value);
+    const std::optional<BulkArray> values = AsBulkArray(attribute.value, blocks);
+    if (!values || SizeOf(*values) != length) Fail("Attribute length differs from its domain");
+    std::visit([&](const auto& elements) { CheckSpecialElements(name, collection.name, elements); }, *values);
   }
 }
 
@@ -151,20 +164,23 @@ void CheckDeclaredCount(const JsonValue& root, std::string_view member, std::uin
 
 }  // namespace
 
-StrandGeometry ValidateGroomDocument(const JsonValue& root) {
-  const JsonValue& positions = RequirePositions(root);
-  const JsonValue& counts = RequireCounts(root);
-  if (positions.Size() > kMaxGroomPoints) Fail("Too many groom points");
+StrandGeometry ValidateGroomDocument(const JsonValue& root, const NumberBlocks& blocks) {
+  const BulkArray positions = RequirePositions(root, blocks);
+  const BulkArray counts = RequireCounts(root, blocks);
+  const std::size_t point_count = SizeOf(positions);
+  if (point_count > kMaxGroomPoints) Fail("Too many groom points");
 
   StrandGeometry strands;
-  strands.counts = ConvertCounts(counts);
+  strands.counts = std::visit([](const auto& elements) { return ConvertCounts(elements); }, counts);
   const std::int64_t sum = Sum(strands.counts);
-  if (sum != static_cast<std::int64_t>(positions.Size())) Fail("Strand counts do not match point count");
-  const GroomSize size{counts.Size(), static_cast<std::uint64_t>(sum)};
+  if (sum != static_cast<std::int64_t>(point_count)) Fail("Strand counts do not match point count");
+  const GroomSize size{SizeOf(counts), static_cast<std::uint64_t>(sum)};
 
-  strands.positions = ConvertPositions(positions);
+  strands.positions = std::visit([](const auto& elements) { return ConvertPositions(elements); }, positions);
   CheckCoordinates(root);
-  for (const AttributeCollection& collection : kAttributeCollections) CheckCollection(root, collection, size);
+  for (const AttributeCollection& collection : kAttributeCollections) {
+    CheckCollection(root, collection, size, blocks);
+  }
   CheckDeclaredCount(root, kStrandCount, size.strands, "Declared strand count differs");
   CheckDeclaredCount(root, kPointCount, size.points, "Declared point count differs");
   return strands;

@@ -3,6 +3,7 @@
 // std::runtime_error with the first violation's message.
 
 #include "groom/json_types.h"
+#include "groom/number_block.h"
 
 #include <Imath/ImathVec.h>
 
@@ -20,7 +21,8 @@ struct StrandGeometry {
 
 // Takes any value: a root that is not an object fails with "Missing positions". Throws
 // std::runtime_error with the message of the first violation; changes nothing. Returns the
-// strands that the checks converted.
-StrandGeometry ValidateGroomDocument(const JsonValue& root);
+// strands that the checks converted. `blocks` stand for the bulk arrays they replace.
+// Precondition: every block has one or two dimensions.
+StrandGeometry ValidateGroomDocument(const JsonValue& root, const NumberBlocks& blocks = {});
 
 }  // namespace groom

@@ -1,5 +1,6 @@
 #include "python/document_from_python.h"
 
+#include "groom/vocabulary.h"
 #include "json/json_text.h"
 #include "python/utf8_text.h"
 
@@ -45,18 +46,19 @@ bool HasDtype(py::handle array) {
   return py::array_t<T>::check_(array);
 }
 
-std::optional<ElementType> DirectElementType(py::handle array) {
-  if (HasDtype<bool>(array)) return ElementType::Bool;
-  if (HasDtype<std::int8_t>(array)) return ElementType::Int8;
-  if (HasDtype<std::int16_t>(array)) return ElementType::Int16;
-  if (HasDtype<std::int32_t>(array)) return ElementType::Int32;
-  if (HasDtype<std::int64_t>(array)) return ElementType::Int64;
-  if (HasDtype<std::uint8_t>(array)) return ElementType::UInt8;
-  if (HasDtype<std::uint16_t>(array)) return ElementType::UInt16;
-  if (HasDtype<std::uint32_t>(array)) return ElementType::UInt32;
-  if (HasDtype<std::uint64_t>(array)) return ElementType::UInt64;
-  if (HasDtype<float>(array)) return ElementType::Float32;
-  if (HasDtype<double>(array)) return ElementType::Float64;
+std::optional<groom::NumberType> DirectElementType(py::handle array) {
+  using groom::NumberType;
+  if (HasDtype<bool>(array)) return NumberType::Bool;
+  if (HasDtype<std::int8_t>(array)) return NumberType::Int8;
+  if (HasDtype<std::int16_t>(array)) return NumberType::Int16;
+  if (HasDtype<std::int32_t>(array)) return NumberType::Int32;
+  if (HasDtype<std::int64_t>(array)) return NumberType::Int64;
+  if (HasDtype<std::uint8_t>(array)) return NumberType::UInt8;
+  if (HasDtype<std::uint16_t>(array)) return NumberType::UInt16;
+  if (HasDtype<std::uint32_t>(array)) return NumberType::UInt32;
+  if (HasDtype<std::uint64_t>(array)) return NumberType::UInt64;
+  if (HasDtype<float>(array)) return NumberType::Float32;
+  if (HasDtype<double>(array)) return NumberType::Float64;
   return std::nullopt;
 }
 
@@ -76,18 +78,32 @@ py::array WithDirectElementType(const py::array& array) {
 
 }  // namespace
 
+DocumentFromPython::Place DocumentFromPython::PlaceOfMember(Place place, std::string_view name) {
+  if (place == Place::Collection) return Place::Bulk;
+  if (place != Place::Root) return Place::Other;
+  if (name == groom::kPositions || name == groom::kCounts) return Place::Bulk;
+  const auto& collections = groom::kAttributeCollections;
+  const bool collection = std::any_of(collections.begin(), collections.end(),
+                                      [&](const groom::AttributeCollection& c) { return c.name == name; });
+  return collection ? Place::Collection : Place::Other;
+}
+
 void DocumentFromPython::Build(py::handle groom) {
-  Convert(groom, document_, 1);
+  Convert(groom, document_, 1, Place::Root);
   if (!document_.IsObject()) malformed_ = true;
 }
 
 void DocumentFromPython::FillArrays() {
   for (const PendingArray& pending : pending_) {
-    if (!FillJsonArray(pending.block, *pending.target, document_.GetAllocator())) malformed_ = true;
+    groom::FillJsonArray(pending.block, *pending.target, document_.GetAllocator());
+    if (!groom::HasOnlyFiniteNumbers(pending.block)) malformed_ = true;
+  }
+  for (const auto& [value, block] : blocks_) {
+    if (!groom::HasOnlyFiniteNumbers(block)) malformed_ = true;
   }
 }
 
-void DocumentFromPython::Convert(py::handle object, groom::JsonValue& target, std::size_t depth) {
+void DocumentFromPython::Convert(py::handle object, groom::JsonValue& target, std::size_t depth, Place place) {
   PyObject* raw = object.ptr();
   if (raw == Py_None) {
     target.SetNull();
@@ -102,11 +118,11 @@ void DocumentFromPython::Convert(py::handle object, groom::JsonValue& target, st
   } else if (PyUnicode_Check(raw)) {
     ConvertString(object, target);
   } else if (PyDict_Check(raw)) {
-    ConvertDict(object, target, depth);
+    ConvertDict(object, target, depth, place);
   } else if (PyList_Check(raw) || PyTuple_Check(raw)) {
     ConvertSequence(object, target, depth);
   } else if (py::isinstance<py::array>(object)) {
-    PlanNumpyArray(object, target, depth);
+    PlanNumpyArray(object, target, depth, place);
   } else {
     ThrowNotSerializable(object);
   }
@@ -124,7 +140,7 @@ bool DocumentFromPython::Enter(py::handle container, std::size_t depth) {
   return true;
 }
 
-void DocumentFromPython::ConvertDict(py::handle dict, groom::JsonValue& target, std::size_t depth) {
+void DocumentFromPython::ConvertDict(py::handle dict, groom::JsonValue& target, std::size_t depth, Place place) {
   target.SetObject();
   if (!Enter(dict, depth)) return;
   Allocator& allocator = document_.GetAllocator();
@@ -138,7 +154,10 @@ void DocumentFromPython::ConvertDict(py::handle dict, groom::JsonValue& target, 
     target.AddMember(name, groom::JsonValue(), allocator);
     values.push_back(py::reinterpret_borrow<py::object>(value));
   }
-  for (std::size_t i = 0; i < values.size(); ++i) Convert(values[i], target.MemberBegin()[i].value, depth + 1);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    groom::JsonValue::Member& member = target.MemberBegin()[i];
+    Convert(values[i], member.value, depth + 1, PlaceOfMember(place, groom::JsonString(member.name)));
+  }
   path_.pop_back();
 }
 
@@ -154,7 +173,7 @@ void DocumentFromPython::ConvertSequence(py::handle sequence, groom::JsonValue& 
     const py::object element = py::reinterpret_borrow<py::object>(
         list ? PyList_GET_ITEM(sequence.ptr(), i) : PyTuple_GET_ITEM(sequence.ptr(), i));
     target.PushBack(groom::JsonValue(), allocator);
-    Convert(element, target[target.Size() - 1], depth + 1);
+    Convert(element, target[target.Size() - 1], depth + 1, Place::Other);
   }
   path_.pop_back();
 }
@@ -222,7 +241,7 @@ void DocumentFromPython::ConvertKey(py::handle key, groom::JsonValue& target) {
   target.SetString(text.data(), JsonSize(static_cast<Py_ssize_t>(text.size())), document_.GetAllocator());
 }
 
-void DocumentFromPython::PlanNumpyArray(py::handle object, groom::JsonValue& target, std::size_t depth) {
+void DocumentFromPython::PlanNumpyArray(py::handle object, groom::JsonValue& target, std::size_t depth, Place place) {
   py::array array = py::reinterpret_borrow<py::array>(object);
   if (array.ndim() == 0) ThrowNotSerializable(object);
   if (!DirectElementType(array)) array = WithDirectElementType(array);
@@ -232,12 +251,17 @@ void DocumentFromPython::PlanNumpyArray(py::handle object, groom::JsonValue& tar
     malformed_ = true;
     return;
   }
-  NumpyBlock block{static_cast<const char*>(array.data()), {}, {}, *DirectElementType(array)};
+  groom::NumberBlock block{static_cast<const char*>(array.data()), {}, {}, *DirectElementType(array)};
   for (py::ssize_t d = 0; d < array.ndim(); ++d) {
     block.shape.push_back(JsonSize(array.shape(d)));
     block.strides.push_back(array.strides(d));
   }
-  pending_.push_back({&target, std::move(block), std::move(array)});
+  if (place == Place::Bulk && array.ndim() <= 2) {
+    blocks_.emplace(&target, std::move(block));
+  } else {
+    pending_.push_back({&target, std::move(block)});
+  }
+  owners_.push_back(std::move(array));
 }
 
 }  // namespace python

@@ -58,7 +58,7 @@ void Write(py::handle groom, py::handle path) {
     fileio::CheckDestinationIsFree(destination);
     converter.FillArrays();
     if (converter.Malformed()) throw std::runtime_error("Malformed groom JSON");
-    abc_export::ExportGroom(*document, destination);
+    abc_export::ExportGroom(*document, destination, converter.Blocks());
     document.reset();
   });
 }

@@ -43,7 +43,7 @@ TEST(ClassifyAttribute, KindFollowsNameAndFirstElement) {
   };
   for (const Case& c : cases) {
     groom::JsonDocument values = ParseJson(c.values);
-    EXPECT_EQ(ClassifyAttribute(c.name, values), c.expected) << c.name << " " << c.values;
+    EXPECT_EQ(ClassifyAttribute(c.name, JsonElements(values)), c.expected) << c.name << " " << c.values;
   }
 }
 
@@ -51,7 +51,7 @@ TEST(ClassifyAttribute, OtherArrayExtentsAreRefused) {
   for (const char* values : {"[[]]", "[[1]]", "[[1, 2, 3, 4]]", "[[[1, 2]]]"}) {
     groom::JsonDocument document = ParseJson(values);
     try {
-      ClassifyAttribute("groom_x", document);
+      ClassifyAttribute("groom_x", JsonElements(document));
       ADD_FAILURE() << values;
     } catch (const std::runtime_error& error) {
       EXPECT_STREQ(error.what(), "Only vec2/vec3 groom attributes are supported") << values;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace groom {
 namespace {
@@ -19,8 +21,8 @@ constexpr const char* kNotInt32 = "Attribute must contain signed 32-bit integral
 constexpr const char* kConvention = "Export requires explicit Unreal centimeter coordinate convention";
 constexpr const char* kLength = "Attribute length differs from its domain";
 
-std::string ValidationMessage(const JsonValue& root) {
-  return test_support::MessageOf([&] { ValidateGroomDocument(root); });
+std::string ValidationMessage(const JsonValue& root, const NumberBlocks& blocks = {}) {
+  return test_support::MessageOf([&] { ValidateGroomDocument(root, blocks); });
 }
 
 // Two strands (S = 2) of two and three points (N = 5), then `extra` members.
@@ -209,6 +211,94 @@ TEST(ValidateGroomDocument, PointLimit) {
   EXPECT_EQ(ValidationMessage(document), "Too many groom points");
   document["counts"][0].SetString("not a count");
   EXPECT_EQ(ValidationMessage(document), "Too many groom points");
+}
+
+// A block of `type` holding the numbers of `array` (numbers, or rows of numbers of one length).
+NumberBlock BlockOf(const JsonValue& array, NumberType type, std::vector<char>& storage) {
+  const bool table = array.Size() > 0 && array[0].IsArray();
+  const std::size_t columns = table ? array[0].Size() : 1;
+  const std::size_t width = type == NumberType::Bool ? 1 : 8;
+  storage.clear();
+  const auto append = [&](const JsonValue& number) {
+    char bytes[8] = {};
+    if (type == NumberType::Bool) bytes[0] = number.GetBool() ? 1 : 0;
+    if (type == NumberType::Int64) {
+      const std::int64_t value = number.GetInt64();
+      std::memcpy(bytes, &value, 8);
+    }
+    if (type == NumberType::Float64) {
+      const double value = number.GetDouble();
+      std::memcpy(bytes, &value, 8);
+    }
+    storage.insert(storage.end(), bytes, bytes + width);
+  };
+  for (const JsonValue& element : array.GetArray()) {
+    if (!table) {
+      append(element);
+      continue;
+    }
+    for (const JsonValue& number : element.GetArray()) append(number);
+  }
+  const auto w = static_cast<std::ptrdiff_t>(width);
+  if (!table) return {storage.data(), {array.Size()}, {w}, type};
+  return {storage.data(), {array.Size(), columns}, {w * static_cast<std::ptrdiff_t>(columns), w}, type};
+}
+
+TEST(ValidateGroomDocument, BlocksStandForTheArraysTheyReplace) {
+  struct Case {
+    const char* what;
+    std::string document;
+    std::vector<const char*> path;  // to the array the block replaces
+    NumberType type;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"positions", Groom(), {"positions"}, NumberType::Float64, kPass},
+      {"integer positions", Groom(), {"positions"}, NumberType::Int64, kPass},
+      {"positions of two columns", Shape("[[1,2],[1,1]]", "[2]"), {"positions"}, NumberType::Float64,
+       "Positions must be XYZ triples"},
+      {"implausible coordinate", Shape("[[1,2,1e7],[1,1,1]]", "[2]"), {"positions"}, NumberType::Float64,
+       "Non-finite or implausible coordinate/attribute"},
+      {"boolean coordinates", Shape("[[true,true,true],[true,true,true]]", "[2]"), {"positions"},
+       NumberType::Bool, "Attribute must contain numbers"},
+      {"integral double counts", Groom(), {"counts"}, NumberType::Float64, kPass},
+      {"fractional count", Shape("[[0,0,0],[1,1,1]]", "[2.5]"), {"counts"}, NumberType::Float64, kNotInt32},
+      {"empty counts", Shape("[]", "[]"), {"counts"}, NumberType::Int64, "Missing strand counts"},
+      {"short count", Shape("[]", "[1]"), {"counts"}, NumberType::Int64, "Every strand needs at least two points"},
+      {"point widths", Points(R"("groom_width":[0,1,2,3,4])"), {"point_attributes", "groom_width"},
+       NumberType::Float64, kPass},
+      {"negative width", Strands(R"("groom_width":[1,-0.5])"), {"strand_attributes", "groom_width"},
+       NumberType::Float64, "Negative groom width"},
+      {"guide two", Strands(R"("groom_guide":[0,2])"), {"strand_attributes", "groom_guide"}, NumberType::Int64,
+       "groom_guide must be 0 or 1"},
+      {"boolean guide", Strands(R"("groom_guide":[true,false])"), {"strand_attributes", "groom_guide"},
+       NumberType::Bool, kNotInt32},
+      {"numeric curve type", Grooms(R"("groom_curve_type":[1])"), {"groom_attributes", "groom_curve_type"},
+       NumberType::Int64,
+       "Unsupported groom_curve_type at groom_attributes index 0; explicitly resample to nonperiodic "
+       "linear strands before export"},
+      {"length of another domain", Points(R"("groom_x":[1,2])"), {"point_attributes", "groom_x"},
+       NumberType::Float64, kLength},
+      {"rows of an ordinary attribute", Strands(R"("groom_uv":[[0,1],[1,0]])"), {"strand_attributes", "groom_uv"},
+       NumberType::Float64, kPass},
+  };
+  for (const Case& c : cases) {
+    groom::JsonDocument document = ParseJson(c.document);
+    const std::string json_message = ValidationMessage(document);
+    JsonValue* target = &document;
+    for (const char* name : c.path) target = &(*target)[name];
+    std::vector<char> storage;
+    const NumberBlocks blocks = {{target, BlockOf(*target, c.type, storage)}};
+    target->SetArray();
+    EXPECT_EQ(ValidationMessage(document, blocks), c.message) << c.what;
+    EXPECT_EQ(json_message, c.message) << c.what;
+    if (c.message != kPass) continue;
+    groom::JsonDocument original = ParseJson(c.document);
+    const StrandGeometry expected = ValidateGroomDocument(original);
+    const StrandGeometry actual = ValidateGroomDocument(document, blocks);
+    EXPECT_EQ(actual.positions, expected.positions) << c.what;
+    EXPECT_EQ(actual.counts, expected.counts) << c.what;
+  }
 }
 
 }  // namespace

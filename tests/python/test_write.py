@@ -112,6 +112,20 @@ REFUSED = {
     "root is a list": [minimal()],
     "nan coordinate": minimal(positions=[[0, 0, math.nan], [0, 0, 1]]),
     "numpy infinite coordinate": minimal(positions=np.array([[0, 0, 0], [0, 0, np.inf]])),
+    "numpy nan in a shadowed attribute": minimal(point_attributes={"groom_x": [1, 2]},
+                                                 strand_attributes={"groom_x": np.array([np.nan])}),
+    "numpy empty counts": minimal(counts=np.array([], np.int64)),
+    "numpy fractional count": minimal(counts=np.array([2.5])),
+    "numpy boolean count": minimal(counts=np.array([True])),
+    "numpy positions of one dimension": minimal(positions=np.zeros(2)),
+    "numpy positions of three dimensions": minimal(positions=np.zeros((2, 3, 1))),
+    "numpy attribute of one column": minimal(point_attributes={"groom_x": np.ones((2, 1))}),
+    "numpy attribute of four columns": minimal(point_attributes={"groom_x": np.ones((2, 4))}),
+    "numpy attribute of three dimensions": minimal(point_attributes={"groom_x": np.ones((2, 3, 1))}),
+    "numpy negative width": minimal(point_attributes={"groom_width": np.array([1.0, -1.0])}),
+    "numpy guide of two": minimal(strand_attributes={"groom_guide": np.array([2], np.uint8)}),
+    "numpy curve type": minimal(strand_attributes={"curve_type": np.array([1])}),
+    "numpy guides beyond 32 bits": minimal(strand_attributes={"groom_closest_guides": np.array([[0, 1, 2**40]])}),
     "infinite unknown member": minimal(note=-math.inf),
     "lone high surrogate": minimal(note="\ud800 alone"),
     "nesting beyond the reader's limit": minimal(note=deeply_nested(1001)),
@@ -141,6 +155,14 @@ def test_accepted_edge_documents_match_the_program(folder):
         minimal(positions=np.asfortranarray(np.arange(6.0).reshape(2, 3))),
         minimal(positions=np.arange(12.0).reshape(2, 6)[:, ::2]),  # strided view
         minimal(positions=np.array([[0, 0, 0], [0, 0, 1]], ">f8")),  # big-endian
+        minimal(counts=np.array([2.0]), point_attributes={"groom_width": np.array([1, 2], np.uint64)}),
+        minimal(strand_attributes={"groom_root_uv": np.array([[0.25, 0.5]], np.float32),
+                                   "groom_closest_guides": np.array([[0, 1, 2]], np.int8),
+                                   "groom_guide": np.array([1], np.uint64)}),
+        # one name in both curve collections: the strand values are carried as JSON text
+        minimal(point_attributes={"groom_x": np.array([1.5, 2])},
+                strand_attributes={"groom_x": np.array([[7, 8]], np.int32)}),
+        minimal(groom_attributes={"groom_tool": ["t"], "groom_version_major": np.array([3], np.int16)}),
     ]
     for index, groom in enumerate(accepted):
         text = folder / f"{index}.json"
