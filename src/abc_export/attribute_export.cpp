@@ -86,7 +86,7 @@ void WriteAttributeCollection(abc::CompoundWriter compound, const JsonValue& col
                               groom::IndexedObject& shadows, groom::JsonAllocator& allocator) {
   for (const auto& attribute : collection.GetObject()) {
     const std::string_view name = groom::JsonString(attribute.name);
-    const groom::BulkArray values = *groom::AsBulkArray(attribute.value, blocks);
+    const groom::BulkArray values = groom::AsBulkArray(attribute.value, blocks).value();
     if (Contains(registry, name)) {
       shadows.Set(name, groom::CopyAsJson(values, allocator), allocator);
       continue;
