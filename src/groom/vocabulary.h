@@ -56,6 +56,13 @@ inline constexpr std::array<AttributeCollection, 3> kAttributeCollections = {{
     {kGroomAttributes, AttributeDomain::Groom},
 }};
 
+constexpr bool IsAttributeCollectionName(std::string_view name) {
+  for (const AttributeCollection& collection : kAttributeCollections) {
+    if (name == collection.name) return true;
+  }
+  return false;
+}
+
 enum class AttributeKind { Float, Int32, String, Vec2f, Vec3f, Vec3i };
 
 // Attribute names.

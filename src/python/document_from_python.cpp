@@ -82,10 +82,7 @@ DocumentFromPython::Place DocumentFromPython::PlaceOfMember(Place place, std::st
   if (place == Place::Collection) return Place::Bulk;
   if (place != Place::Root) return Place::Other;
   if (name == groom::kPositions || name == groom::kCounts) return Place::Bulk;
-  const auto& collections = groom::kAttributeCollections;
-  const bool collection = std::any_of(collections.begin(), collections.end(),
-                                      [&](const groom::AttributeCollection& c) { return c.name == name; });
-  return collection ? Place::Collection : Place::Other;
+  return groom::IsAttributeCollectionName(name) ? Place::Collection : Place::Other;
 }
 
 void DocumentFromPython::Build(py::handle groom) {

@@ -49,13 +49,6 @@ void AddIfNumeric(const groom::JsonValue& value, NumericArrays& found) {
   if (const std::optional<NumericShape> shape = ShapeOf(value)) found.emplace(&value, *shape);
 }
 
-bool IsCollection(std::string_view name) {
-  for (const groom::AttributeCollection& collection : groom::kAttributeCollections) {
-    if (name == collection.name) return true;
-  }
-  return false;
-}
-
 template <typename T>
 T NumberAs(const groom::JsonValue& value) {
   if constexpr (std::is_same_v<T, double>) {
@@ -81,7 +74,7 @@ void CopyAs(const groom::JsonValue& array, const NumericShape& shape, T* out) {
 NumericArrays FindNumericArrays(const groom::JsonValue& root) {
   NumericArrays found;
   for (const auto& member : root.GetObject()) {
-    const std::string_view name(member.name.GetString(), member.name.GetStringLength());
+    const std::string_view name = groom::JsonString(member.name);
     const groom::JsonValue& value = member.value;
     if (name == groom::kPositions && value.IsArray() && value.Empty()) {
       found.emplace(&value, NumericShape{NumericKind::Float64, 0, 3});
@@ -89,7 +82,7 @@ NumericArrays FindNumericArrays(const groom::JsonValue& root) {
       found.emplace(&value, NumericShape{NumericKind::Int64, 0, 0});
     } else if (name == groom::kPositions || name == groom::kCounts) {
       AddIfNumeric(value, found);
-    } else if (IsCollection(name) && value.IsObject()) {
+    } else if (groom::IsAttributeCollectionName(name) && value.IsObject()) {
       for (const auto& attribute : value.GetObject()) AddIfNumeric(attribute.value, found);
     }
   }

@@ -5,15 +5,12 @@
 #include <pybind11/numpy.h>
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace python {
 namespace py = pybind11;
 
 namespace {
-
-std::string_view Bytes(const groom::JsonValue& text) { return {text.GetString(), text.GetStringLength()}; }
 
 template <typename T>
 py::array_t<T> EmptyArray(const NumericShape& shape) {
@@ -52,7 +49,7 @@ py::object PythonFromDocument::Convert(const groom::JsonValue& value) {
     case rapidjson::kNullType: return py::none();
     case rapidjson::kFalseType: return py::bool_(false);
     case rapidjson::kTrueType: return py::bool_(true);
-    case rapidjson::kStringType: return TextFromBytes(Bytes(value));
+    case rapidjson::kStringType: return TextFromBytes(groom::JsonString(value));
     case rapidjson::kNumberType:
       if (value.IsDouble()) return py::float_(value.GetDouble());
       if (value.IsInt64()) return py::int_(value.GetInt64());
@@ -66,7 +63,7 @@ py::object PythonFromDocument::Convert(const groom::JsonValue& value) {
     case rapidjson::kObjectType: {
       // A repeated name keeps its first place and takes the last value, as in json.loads.
       py::dict dict;
-      for (const auto& member : value.GetObject()) dict[TextFromBytes(Bytes(member.name))] = Convert(member.value);
+      for (const auto& member : value.GetObject()) dict[TextFromBytes(groom::JsonString(member.name))] = Convert(member.value);
       return dict;
     }
   }

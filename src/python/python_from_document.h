@@ -2,10 +2,10 @@
 // A groom document that `read` produced becomes the Python objects json.loads gives for its
 // JSON text, with its numeric arrays as numpy arrays.
 
+#include "groom/json_types.h"
 #include "python/numeric_arrays.h"
 
 #include <pybind11/pybind11.h>
-#include "groom/json_types.h"
 
 #include <vector>
 
