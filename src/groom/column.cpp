@@ -14,7 +14,9 @@ T Load(const char* at) {
   return value;
 }
 
-Number BlockNumber(NumberType type, const char* at) {
+}  // namespace
+
+Number LoadNumber(NumberType type, const char* at) {
   switch (type) {
     case NumberType::Int8: return IntNumber(Load<std::int8_t>(at));
     case NumberType::Int16: return IntNumber(Load<std::int16_t>(at));
@@ -29,6 +31,8 @@ Number BlockNumber(NumberType type, const char* at) {
   }
   return DoubleNumber(Load<double>(at));
 }
+
+namespace {
 
 std::size_t NumbersPerRow(const Column& column) { return column.width == 0 ? 1 : column.width; }
 
@@ -67,7 +71,7 @@ Number NumberAt(const Column& column, std::size_t row, std::size_t component) {
   const NumberBlock& block = std::get<NumberBlock>(column.numbers);
   const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * block.row_stride +
                                 static_cast<std::ptrdiff_t>(component) * block.component_stride;
-  return BlockNumber(block.type, block.data + offset);
+  return LoadNumber(block.type, block.data + offset);
 }
 
 bool HasOnlyFiniteNumbers(const Column& column) {

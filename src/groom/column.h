@@ -26,6 +26,9 @@ struct NumberBlock {
   std::ptrdiff_t component_stride = 0;  // used when width > 0
 };
 
+// The number of `type` stored at `at` (native byte order, any alignment).
+Number LoadNumber(NumberType type, const char* at);
+
 struct Column {
   // 0: each element is a number; n > 0: each element is a tuple of n numbers.
   std::size_t width = 0;

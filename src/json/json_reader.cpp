@@ -229,4 +229,14 @@ std::optional<groom::Groom> ParseGroomJson(std::string_view text) { return AsGro
 
 std::optional<Object> ParseJsonObject(std::string_view text) { return ParseText(text, false); }
 
+std::optional<Number> ParseJsonNumber(std::string_view literal) {
+  std::string text = "{\"\":";
+  text.append(literal).append("}");
+  const std::optional<Object> parsed = ParseText(text, false);
+  if (!parsed || parsed->size() != 1) return std::nullopt;
+  const Number* number = groom::AsNumber(parsed->front().value);
+  if (number == nullptr) return std::nullopt;
+  return *number;
+}
+
 }  // namespace json

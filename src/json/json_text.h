@@ -31,6 +31,10 @@ std::optional<groom::Groom> ParseGroomJson(std::string_view text);
 // as ParseGroomJson.
 std::optional<groom::Object> ParseJsonObject(std::string_view text);
 
+// The number the reader makes of a number literal (an integer beyond 64 bits becomes the
+// double the reader computes digit by digit); nullopt where the reader refuses the literal.
+std::optional<groom::Number> ParseJsonNumber(std::string_view literal);
+
 // Writes the value, or the groom's root object, as compact JSON: integers as integers, doubles
 // in their shortest round-trip form. Returns false when a number cannot be written (a double
 // that is not finite); the output then holds an incomplete text.
