@@ -5,18 +5,25 @@
 #include "json/json_text.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace conversion {
 namespace {
 
 constexpr const char* kFailedWritingJson = "Failed writing JSON";
 
+// The groom, when JSON text can hold it.
+groom::Groom Writable(groom::Groom&& groom) {
+  if (!json::IsJsonWritable(groom)) throw std::runtime_error(kFailedWritingJson);
+  return std::move(groom);
+}
+
 }  // namespace
 
-groom::Groom ReadGroom(const std::filesystem::path& input) {
-  groom::Groom groom = abc_import::ImportAlembicGroom(input);
-  if (!json::IsJsonWritable(groom)) throw std::runtime_error(kFailedWritingJson);
-  return groom;
+groom::Groom ReadGroom(const std::filesystem::path& input) { return Writable(abc_import::ImportAlembicGroom(input)); }
+
+groom::Groom ReadGroomBytes(std::span<const std::byte> archive) {
+  return Writable(abc_import::ImportAlembicGroomFromBytes(archive));
 }
 
 void SaveGroomJson(const groom::Groom& groom, const std::filesystem::path& path) {

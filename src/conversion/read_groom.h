@@ -4,7 +4,9 @@
 
 #include "groom/groom.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <span>
 
 namespace conversion {
 
@@ -12,6 +14,9 @@ namespace conversion {
 // failures, and "Failed writing JSON" for a groom with a number JSON text cannot hold (a
 // double that is not finite), before any output is made.
 groom::Groom ReadGroom(const std::filesystem::path& input);
+
+// The same for an archive in memory.
+groom::Groom ReadGroomBytes(std::span<const std::byte> archive);
 
 // Saves the groom as compact JSON through a staged output. Throws the staging messages,
 // "Cannot create JSON output", "Failed writing JSON" or a file-system error.

@@ -4,14 +4,32 @@
 #include "fileio/input_admission.h"
 #include "json/json_text.h"
 
+#include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace conversion {
 
-void WriteGroom(const GroomSource& source, const std::filesystem::path& destination) {
-  const std::optional<groom::Groom> groom = source();
+namespace {
+
+groom::Groom TakeGroom(const GroomSource& source) {
+  std::optional<groom::Groom> groom = source();
   if (!groom) throw std::runtime_error("Malformed groom JSON");
-  abc_export::ExportGroom(*groom, destination);
+  return std::move(*groom);
+}
+
+}  // namespace
+
+void WriteGroom(const GroomSource& source, const std::filesystem::path& destination) {
+  abc_export::ExportGroom(TakeGroom(source), destination);
+}
+
+std::string WriteGroomBytes(const GroomSource& source) {
+  const groom::Groom groom = TakeGroom(source);
+  const groom::ValidGroom valid = groom::ValidateGroomDocument(groom);
+  std::ostringstream out;
+  abc_export::WriteGroomArchive(groom, valid, out);
+  return std::move(out).str();
 }
 
 std::optional<groom::Groom> LoadGroomJson(const std::filesystem::path& path) {

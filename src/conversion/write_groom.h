@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace conversion {
 
@@ -16,6 +17,9 @@ using GroomSource = std::function<std::optional<groom::Groom>()>;
 // Takes the groom from `source` and exports it to `destination`. Throws "Malformed groom JSON"
 // when the source gives none, the source's own failures, and the export's.
 void WriteGroom(const GroomSource& source, const std::filesystem::path& destination);
+
+// The archive of the groom from `source`, in memory: the same steps without files.
+std::string WriteGroomBytes(const GroomSource& source);
 
 // The groom in a JSON file: admits and parses it. Throws "Missing JSON or file exceeds 1 GiB",
 // "Cannot open JSON input" or a file-system error; nullopt when the text does not parse as

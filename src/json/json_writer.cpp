@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace json {
@@ -151,6 +152,14 @@ bool WriteCompactJson(const groom::Groom& groom, std::ostream& out) {
   const bool written = writer.WriteMembers(groom.members);
   output.Flush();
   return written;
+}
+
+std::optional<double> ReadBackThroughText(double value) {
+  std::string text;
+  if (!WriteCompactJson(Value{groom::DoubleNumber(value)}, text)) return std::nullopt;
+  const std::optional<Number> read = ParseJsonNumber(text);
+  if (!read) return std::nullopt;
+  return groom::ToDouble(*read);
 }
 
 bool IsJsonWritable(const groom::Groom& groom) {

@@ -27,40 +27,74 @@ std::string TypeName(py::handle object) {
 
 [[noreturn]] void ThrowChangedSize() { throw py::value_error("container changed size during conversion"); }
 
-bool IsFiniteIfColumn(const groom::Value& value) {
-  const auto* column = std::get_if<groom::Column>(&value.data);
-  return column == nullptr || groom::HasOnlyFiniteNumbers(*column);
-}
-
-// Columns stand only for bulk members: positions, counts and the collections' attributes. A
-// column reads a numpy buffer, where json.dumps would write a float that is not finite as a
-// word the reader refuses.
-bool ColumnsAreFinite(const groom::Object& root) {
-  for (const groom::Member& member : root) {
-    if (!IsFiniteIfColumn(member.value)) return false;
-    const groom::Object* collection = groom::AsObject(member.value);
-    if (collection == nullptr) continue;
-    for (const groom::Member& attribute : *collection) {
-      if (!IsFiniteIfColumn(attribute.value)) return false;
+// Columns stand only for bulk members: positions, counts and the collections' attributes.
+template <typename Visit>
+void ForEachColumn(groom::Object& root, const Visit& visit) {
+  const auto visit_if_column = [&](groom::Value& value) {
+    if (auto* column = std::get_if<groom::Column>(&value.data)) visit(*column);
+  };
+  for (groom::Member& member : root) {
+    visit_if_column(member.value);
+    if (groom::Object* collection = groom::AsObject(member.value)) {
+      for (groom::Member& attribute : *collection) visit_if_column(attribute.value);
     }
   }
-  return true;
+}
+
+// A column reads a numpy buffer, where json.dumps would write a float that is not finite as a
+// word the reader refuses, and a finite one as text the reader reads back. Returns false for
+// a column of a number the reader refuses.
+bool TakeReadBackColumns(groom::Object& root) {
+  bool well_formed = true;
+  ForEachColumn(root, [&](groom::Column& column) {
+    if (!well_formed) return;
+    well_formed = groom::HasOnlyFiniteNumbers(column);
+    std::optional<groom::Column> read_back = well_formed ? AsReadBackColumn(std::move(column)) : std::nullopt;
+    if (read_back) column = std::move(*read_back);
+    well_formed = read_back.has_value();
+  });
+  return well_formed;
 }
 
 }  // namespace
 
-GroomFromPython::Place GroomFromPython::PlaceOfMember(Place place, std::string_view name) {
-  if (place == Place::Collection) return Place::Bulk;
-  if (place != Place::Root) return Place::Other;
-  if (name == groom::kPositions || name == groom::kCounts) return Place::Bulk;
-  return groom::IsAttributeCollectionName(name) ? Place::Collection : Place::Other;
+GroomFromPython::Place GroomFromPython::PlaceOfMember(Place place, std::string_view name) const {
+  switch (place) {
+    case Place::Root:
+      if (name == groom::kPositions || name == groom::kCounts) return Place::Bulk;
+      if (name == groom::kPointAttributes) return Place::PointCollection;
+      if (name == groom::kStrandAttributes) return Place::StrandCollection;
+      if (name == groom::kGroomAttributes) return Place::GroomCollection;
+      return Place::Other;
+    case Place::StrandCollection: {
+      const auto& point = point_attribute_names_;
+      return std::find(point.begin(), point.end(), name) != point.end() ? Place::Other : Place::Bulk;
+    }
+    case Place::PointCollection:
+    case Place::GroomCollection:
+      return Place::Bulk;
+    default:
+      return Place::Other;
+  }
 }
 
-void GroomFromPython::Build(py::handle groom) { root_ = Convert(groom, 1, Place::Root); }
+void GroomFromPython::NotePointAttributeNames(py::handle root) {
+  if (!PyDict_Check(root.ptr())) return;
+  PyObject* point = PyDict_GetItemString(root.ptr(), groom::kPointAttributes.data());
+  if (point == nullptr || !PyDict_Check(point)) return;
+  for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(point)) {
+    point_attribute_names_.push_back(ConvertKey(key));
+  }
+}
+
+void GroomFromPython::Build(py::handle groom) {
+  NotePointAttributeNames(groom);
+  root_ = Convert(groom, 1, Place::Root);
+}
 
 std::optional<groom::Groom> GroomFromPython::Finish() {
   groom::Object* members = groom::AsObject(root_);
-  if (members == nullptr || malformed_ || !ColumnsAreFinite(*members)) return std::nullopt;
+  if (members == nullptr || malformed_ || !TakeReadBackColumns(*members)) return std::nullopt;
   return groom::Groom{std::move(*members)};
 }
 
@@ -74,6 +108,7 @@ groom::Value GroomFromPython::Convert(py::handle object, std::size_t depth, Plac
   if (PyDict_Check(raw)) return ConvertDict(object, depth, place);
   if (PyList_Check(raw) || PyTuple_Check(raw)) return ConvertSequence(object, depth);
   if (py::isinstance<py::array>(object)) return ConvertNumpyArray(object, depth, place);
+  if (std::optional<groom::Value> value = ConvertNumpyLike(object, depth, place)) return std::move(*value);
   throw py::type_error("Object of type " + TypeName(object) + " is not JSON serializable");
 }
 
@@ -134,9 +169,12 @@ groom::Value GroomFromPython::ConvertInt(py::handle number) {
   return groom::NumberValue(parsed.value_or(groom::DoubleNumber(0)));
 }
 
+// The number the program reads from the text the JSON writer writes for it, so that a float
+// read from an archive and written back stores what the program's read and write store.
 groom::Value GroomFromPython::ConvertFloat(double value) {
-  if (!std::isfinite(value)) malformed_ = true;
-  return groom::NumberValue(groom::DoubleNumber(value));
+  const std::optional<double> read_back = std::isfinite(value) ? json::ReadBackThroughText(value) : std::nullopt;
+  if (!read_back) malformed_ = true;
+  return groom::NumberValue(groom::DoubleNumber(read_back.value_or(value)));
 }
 
 std::string GroomFromPython::ConvertString(py::handle text) {
@@ -161,7 +199,25 @@ std::string GroomFromPython::ConvertKey(py::handle key) {
   throw py::type_error("keys must be str, int, float, bool or None, not " + TypeName(key));
 }
 
+std::optional<groom::Value> GroomFromPython::ConvertNumpyLike(py::handle object, std::size_t depth, Place place) {
+  const py::module_ numpy = py::module_::import("numpy");
+  if (py::isinstance(object, numpy.attr("number")) || py::isinstance(object, numpy.attr("bool_"))) {
+    return Convert(object.attr("item")(), depth, place);
+  }
+  // bytes are text to json.dumps, not numbers.
+  PyObject* raw = object.ptr();
+  if (PyBytes_Check(raw) || PyByteArray_Check(raw)) return std::nullopt;
+  const bool array_like = PyObject_CheckBuffer(raw) || py::hasattr(object, "__array_interface__") ||
+                          py::hasattr(object, "__array_struct__") || py::hasattr(object, "__array__");
+  if (!array_like) return std::nullopt;
+  return ConvertNumpyArray(numpy.attr("asarray")(object), depth, place);
+}
+
 groom::Value GroomFromPython::ConvertNumpyArray(py::handle object, std::size_t depth, Place place) {
+  // A masked array's hidden values are no values of the groom; json.dumps refuses it too.
+  if (py::isinstance(object, py::module_::import("numpy.ma").attr("MaskedArray"))) {
+    throw py::type_error("Object of type " + TypeName(object) + " is not JSON serializable");
+  }
   py::array array = py::reinterpret_borrow<py::array>(object);
   if (array.ndim() == 0) throw py::type_error("Object of type " + TypeName(object) + " is not JSON serializable");
   array = WithColumnElementType(array);
@@ -176,9 +232,9 @@ groom::Value GroomFromPython::ConvertNumpyArray(py::handle object, std::size_t d
       return groom::Value{std::move(*column)};
     }
   }
-  bool finite = true;
-  groom::Value nested = NestedValues(array, finite);
-  if (!finite) malformed_ = true;
+  bool well_formed = true;
+  groom::Value nested = NestedValues(array, well_formed);
+  if (!well_formed) malformed_ = true;
   return nested;
 }
 

@@ -9,6 +9,8 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <string>
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -33,10 +35,15 @@ class GroomFromPython {
   std::optional<groom::Groom> Finish();
 
  private:
-  // Where a value sits: at the root, as a root member that holds a bulk array or a collection
-  // of them, or elsewhere.
-  enum class Place { Root, Bulk, Collection, Other };
-  static Place PlaceOfMember(Place place, std::string_view name);
+  // Where a value sits: at the root; as a bulk array (positions, counts, an attribute's
+  // values), which a numpy array may stand for as a column; as a collection of attributes; or
+  // elsewhere. A strand attribute whose name the point collection holds too is not written as
+  // such but carried as JSON text in the archive, so its numbers must take the form text
+  // gives them: it is Other.
+  enum class Place { Root, Bulk, PointCollection, StrandCollection, GroomCollection, Other };
+  Place PlaceOfMember(Place place, std::string_view name) const;
+  // The names of the root's point collection, when it is a dict.
+  void NotePointAttributeNames(pybind11::handle root);
 
   groom::Value Convert(pybind11::handle object, std::size_t depth, Place place);
   groom::Value ConvertDict(pybind11::handle dict, std::size_t depth, Place place);
@@ -46,6 +53,8 @@ class GroomFromPython {
   std::string ConvertString(pybind11::handle text);
   std::string ConvertKey(pybind11::handle key);
   groom::Value ConvertNumpyArray(pybind11::handle array, std::size_t depth, Place place);
+  // numpy scalars, and objects with the buffer or array interface, as numpy reads them.
+  std::optional<groom::Value> ConvertNumpyLike(pybind11::handle object, std::size_t depth, Place place);
   // Enters a container at `depth` on the current path. Returns false (the text is malformed)
   // when that is deeper than the reader allows; raises ValueError when it is already on it.
   bool Enter(pybind11::handle container, std::size_t depth);
@@ -53,6 +62,7 @@ class GroomFromPython {
   groom::Value root_;
   std::vector<pybind11::array> owners_;  // the arrays the columns read
   std::vector<PyObject*> path_;          // the containers being converted, outermost first
+  std::vector<std::string> point_attribute_names_;
   bool malformed_ = false;
 };
 

@@ -1,4 +1,6 @@
-// The Python module: `write` and `read` run the program's own pipelines on Python objects.
+// The native part of the Python package miravel_groom_io: the conversions on Python objects,
+// run by the program's own entry points. The package's Python side gives them their
+// signatures and turns a failure into the package's error types.
 // Nothing here installs signal handlers: the host interpreter keeps its own. An error inside
 // a conversion removes the staged output as it does in the program; a process ended by a
 // signal may leave a ".tmp_" file beside the destination.
@@ -8,41 +10,22 @@
 #include "fileio/absolute_path.h"
 #include "fileio/conversion_paths.h"
 #include "groom_archive/version.h"
+#include "python/conversion_failure.h"
 #include "python/groom_from_python.h"
 #include "python/path_argument.h"
 #include "python/python_from_groom.h"
 
 #include <pybind11/pybind11.h>
 
-#include <exception>
-#include <new>
+#include <cstddef>
 #include <optional>
-#include <stdexcept>
+#include <span>
 #include <string>
 
 namespace python {
 namespace {
 
 namespace py = pybind11;
-
-// A pipeline's failure, raised in Python as miravel_groom_io.Error with the same message.
-class ConversionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Runs a step of the pipelines; its failures become ConversionError, except running out of
-// memory, which stays std::bad_alloc (MemoryError in Python).
-template <typename Step>
-void RunPipelineStep(const Step& step) {
-  try {
-    step();
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& error) {
-    throw ConversionError(error.what());
-  }
-}
 
 // The program's order on json.dumps of the groom: json.dumps's own refusals first, then the
 // path tests, the text, the export.
@@ -51,11 +34,22 @@ void Write(py::handle groom, py::handle path) {
   GroomFromPython converter;
   converter.Build(groom);
   py::gil_scoped_release release;
-  RunPipelineStep([&] {
+  RunConversion([&] {
     const std::filesystem::path destination = fileio::MakeAbsolutePath(path_bytes);
     fileio::CheckDestinationIsFree(destination);
     conversion::WriteGroom([&] { return converter.Finish(); }, destination);
   });
+}
+
+py::bytes WriteBytes(py::handle groom) {
+  GroomFromPython converter;
+  converter.Build(groom);
+  std::string archive;
+  {
+    py::gil_scoped_release release;
+    RunConversion([&] { archive = conversion::WriteGroomBytes([&] { return converter.Finish(); }); });
+  }
+  return py::bytes(archive);
 }
 
 py::object Read(py::handle path) {
@@ -63,7 +57,21 @@ py::object Read(py::handle path) {
   std::optional<groom::Groom> groom;
   {
     py::gil_scoped_release release;
-    RunPipelineStep([&] { groom = conversion::ReadGroom(fileio::MakeAbsolutePath(path_bytes)); });
+    RunConversion([&] { groom = conversion::ReadGroom(fileio::MakeAbsolutePath(path_bytes)); });
+  }
+  return PythonFromGroom(std::move(*groom));
+}
+
+// `data` is any bytes-like object; it must not change while the call runs.
+py::object ReadBytes(const py::buffer& data) {
+  const py::buffer_info buffer = data.request();
+  if (buffer.ndim != 1 || buffer.strides[0] != buffer.itemsize) throw py::type_error("a contiguous bytes-like object is required");
+  const std::span<const std::byte> archive(static_cast<const std::byte*>(buffer.ptr),
+                                           static_cast<std::size_t>(buffer.size * buffer.itemsize));
+  std::optional<groom::Groom> groom;
+  {
+    py::gil_scoped_release release;
+    RunConversion([&] { groom = conversion::ReadGroomBytes(archive); });
   }
   return PythonFromGroom(std::move(*groom));
 }
@@ -73,28 +81,36 @@ std::string BannerLine() {
   return std::string(banner.substr(0, banner.find('\n')));
 }
 
+void DefineModule(py::module_& module) {
+  module.doc() = "The native conversions of miravel_groom_io; use the package's functions.";
+  module.attr("__version__") = MIRAVEL_PACKAGE_VERSION;
+  module.attr("banner") = BannerLine();
+  RegisterConversionFailure(module);
+  module.def("write", &Write);
+  module.def("write_bytes", &WriteBytes);
+  module.def("read", &Read);
+  module.def("read_bytes", &ReadBytes);
+}
+
+PyModuleDef module_definition;
+
 }  // namespace
 }  // namespace python
 
-PYBIND11_MODULE(miravel_groom_io, module) {
-  namespace py = pybind11;
-  module.doc() = "Hair and fur grooms between groom documents (dicts, numpy arrays) and Alembic archives.";
-  module.attr("__version__") = MIRAVEL_PACKAGE_VERSION;
-  module.attr("banner") = python::BannerLine();
-  py::register_exception<python::ConversionError>(module, "Error", PyExc_Exception);
-  module.def("write", &python::Write, py::arg("groom"), py::arg("path"),
-             R"(Writes the groom document `groom` as an Alembic archive at `path`.
-
-`groom` is a dict shaped like a groom JSON document (what json.load gives); any array of
-numbers may be a numpy array of a numeric dtype instead. The destination must not exist.
-The archive is that of `miravel_groom_io write` for json.dumps(groom). Raises
-miravel_groom_io.Error with the program's message, TypeError or ValueError for what
-json.dumps refuses, MemoryError when memory runs out.)");
-  module.def("read", &python::Read, py::arg("path"),
-             R"(Reads the Alembic archive at `path` as a groom document.
-
-Returns what json.loads gives for the output of `miravel_groom_io read`, except that
-"positions" is a float64 array of shape (N, 3), "counts" an int64 array, and every attribute
-whose values are all integers or all floats (or tuples of them) an int64 or float64 array,
-two-dimensional for tuples. Raises miravel_groom_io.Error with the program's message.)");
+// The module's entry, the one symbol the extension exports. The binding layer keeps its state
+// per process and takes the GIL of the main interpreter, which a sub-interpreter does not
+// hold, so the module refuses to load there instead of hanging.
+extern "C" PYBIND11_EXPORT PyObject* PyInit__native() {
+  if (PyInterpreterState_Get() != PyInterpreterState_Main()) {
+    PyErr_SetString(PyExc_ImportError, "miravel_groom_io cannot be loaded in a sub-interpreter");
+    return nullptr;
+  }
+  PYBIND11_CHECK_PYTHON_VERSION
+  PYBIND11_ENSURE_INTERNALS_READY
+  auto module = pybind11::module_::create_extension_module("_native", nullptr, &python::module_definition);
+  try {
+    python::DefineModule(module);
+    return module.ptr();
+  }
+  PYBIND11_CATCH_INIT_EXCEPTIONS
 }

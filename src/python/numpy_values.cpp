@@ -1,8 +1,11 @@
 #include "python/numpy_values.h"
 
+#include "json/json_text.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace python {
 namespace py = pybind11;
@@ -36,13 +39,13 @@ std::optional<groom::NumberType> ColumnElementType(const py::array& array) {
 
 // The elements of dimension `dimension` on, from `offset` bytes into the buffer.
 groom::Value Nested(const py::array& array, groom::NumberType type, py::ssize_t dimension, std::ptrdiff_t offset,
-                    bool& finite) {
+                    bool& well_formed) {
   groom::Array elements;
   const auto extent = static_cast<std::size_t>(array.shape(dimension));
   elements.reserve(extent);
   for (std::size_t i = 0; i < extent; ++i, offset += array.strides(dimension)) {
     if (dimension + 1 < array.ndim()) {
-      elements.push_back(Nested(array, type, dimension + 1, offset, finite));
+      elements.push_back(Nested(array, type, dimension + 1, offset, well_formed));
       continue;
     }
     const char* at = static_cast<const char*>(array.data()) + offset;
@@ -50,14 +53,65 @@ groom::Value Nested(const py::array& array, groom::NumberType type, py::ssize_t 
       elements.push_back(groom::Value{*reinterpret_cast<const std::uint8_t*>(at) != 0});
       continue;
     }
-    const groom::Number number = groom::LoadNumber(type, at);
-    finite &= number.form != groom::Number::Form::Double || std::isfinite(number.bits.d);
+    groom::Number number = groom::LoadNumber(type, at);
+    if (number.form == groom::Number::Form::Double) {
+      const std::optional<double> read_back =
+          std::isfinite(number.bits.d) ? json::ReadBackThroughText(number.bits.d) : std::nullopt;
+      well_formed &= read_back.has_value();
+      number.bits.d = read_back.value_or(number.bits.d);
+    }
     elements.push_back(groom::NumberValue(number));
   }
   return groom::Value{std::move(elements)};
 }
 
+// One unit in the last place of `x`.
+double Ulp(double x) { return std::nextafter(std::fabs(x), HUGE_VAL) - std::fabs(x); }
+
+// True when a value a few units in the last place away from `x` could fare differently under
+// a rule: round to the other 32-bit float, pass or fail the integral test, or cross the
+// magnitude bound; tiny and huge magnitudes, where the reader's error may be larger, too.
+bool RulesMayTellApart(double x) {
+  const double margin = 8 * Ulp(x);
+  const double magnitude = std::fabs(x);
+  if (x == 0) return false;
+  if (magnitude < 0x1p-100 || magnitude > 0x1p100) return true;
+  if (std::fabs(magnitude - 1e6) <= margin && magnitude != 1e6) return true;
+  if (x != std::trunc(x) && std::fabs(x - std::nearbyint(x)) <= margin) return true;
+  const float rounded = static_cast<float>(magnitude);
+  if (std::isinf(rounded)) return true;
+  const double half_float_step = (std::nextafter(rounded, HUGE_VALF) - rounded) / 2.0;
+  return std::fabs(std::fabs(magnitude - rounded) - half_float_step) <= margin;
+}
+
 }  // namespace
+
+std::optional<groom::Column> AsReadBackColumn(groom::Column&& column) {
+  const auto* block = std::get_if<groom::NumberBlock>(&column.numbers);
+  // Integers read back exactly; a float32 widened is robust under every rule.
+  if (block == nullptr || block->type != groom::NumberType::Float64) return std::move(column);
+  const std::size_t per_row = column.width == 0 ? 1 : column.width;
+  std::vector<double> read_back;
+  for (std::size_t row = 0; row < block->rows; ++row) {
+    for (std::size_t j = 0; j < per_row; ++j) {
+      const double x = groom::ToDouble(groom::NumberAt(column, row, j));
+      if (!std::isfinite(x) || !RulesMayTellApart(x)) continue;
+      const std::optional<double> back = json::ReadBackThroughText(x);
+      if (!back) return std::nullopt;
+      if (*back == x) continue;
+      if (read_back.empty()) {
+        // The first number that differs: from here on the column is a copy.
+        read_back.reserve(block->rows * per_row);
+        for (std::size_t r = 0; r < block->rows; ++r) {
+          for (std::size_t k = 0; k < per_row; ++k) read_back.push_back(groom::ToDouble(groom::NumberAt(column, r, k)));
+        }
+      }
+      read_back[row * per_row + j] = *back;
+    }
+  }
+  if (read_back.empty()) return std::move(column);
+  return groom::DoubleColumn(std::move(read_back), column.width);
+}
 
 py::array WithColumnElementType(const py::array& array) {
   if (HasDtype<bool>(array) || ColumnElementType(array)) return array;
@@ -86,9 +140,9 @@ std::optional<groom::Column> ColumnOver(const py::array& array) {
   return groom::Column{table ? static_cast<std::size_t>(array.shape(1)) : 0, block};
 }
 
-groom::Value NestedValues(const py::array& array, bool& finite) {
+groom::Value NestedValues(const py::array& array, bool& well_formed) {
   const groom::NumberType type = ColumnElementType(array).value_or(groom::NumberType::Float64);
-  return Nested(array, type, 0, 0, finite);
+  return Nested(array, type, 0, 0, well_formed);
 }
 
 }  // namespace python

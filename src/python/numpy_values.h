@@ -1,6 +1,7 @@
 #pragma once
 // numpy arrays as the values of a groom: a column over an array's buffer, or the nested values
-// json.dumps would write for it.
+// json.dumps would write for it. A double takes the value the program reads from its JSON
+// text (json::ReadBackThroughText), so that the groom is the one its text would give.
 
 #include "groom/column.h"
 #include "groom/value.h"
@@ -21,9 +22,15 @@ pybind11::array WithColumnElementType(const pybind11::array& array);
 // arrays). Precondition: the array outlives the column and stays unchanged meanwhile.
 std::optional<groom::Column> ColumnOver(const pybind11::array& array);
 
-// The nested values of the array, one array level per dimension; `finite` becomes false when
-// a float among them is not finite. Precondition: the array has at least one dimension and a
-// column element type or booleans.
-groom::Value NestedValues(const pybind11::array& array, bool& finite);
+// A column whose every number gives the rules (the float32 rounding, the integral test, the
+// magnitude bound) the result its read-back value would give: the column itself where that
+// holds for each of its numbers, else an owned copy with the read-back values where it matters.
+// nullopt when the reader refuses the text of a number. Needs no GIL.
+std::optional<groom::Column> AsReadBackColumn(groom::Column&& column);
+
+// The nested values of the array, one array level per dimension, doubles read back;
+// `well_formed` becomes false when a double among them is not finite or its text is refused.
+// Precondition: the array has at least one dimension and a column element type or booleans.
+groom::Value NestedValues(const pybind11::array& array, bool& well_formed);
 
 }  // namespace python

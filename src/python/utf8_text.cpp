@@ -48,6 +48,22 @@ bool AppendWithSurrogates(PyObject* text, std::string& out) {
   return true;
 }
 
+
+// The bytes os.fsencode gives when they decode back to `text` as TextFromBytes decodes: the
+// text of a string whose bytes were not UTF-8, U+DC80..U+DCFF standing for those bytes.
+bool AppendEscapedBytes(pybind11::handle text, std::string& out) {
+  PyObject* encoded = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+  if (encoded == nullptr) {
+    PyErr_Clear();
+    return false;
+  }
+  const auto bytes = pybind11::reinterpret_steal<pybind11::bytes>(encoded);
+  const std::string_view view(PyBytes_AS_STRING(encoded), static_cast<std::size_t>(PyBytes_GET_SIZE(encoded)));
+  if (!TextFromBytes(view).equal(text)) return false;
+  out.append(view);
+  return true;
+}
+
 }  // namespace
 
 bool AppendJsonStringBytes(pybind11::handle text, std::string& out) {
@@ -57,7 +73,7 @@ bool AppendJsonStringBytes(pybind11::handle text, std::string& out) {
     return true;
   }
   PyErr_Clear();  // the text holds surrogates
-  return AppendWithSurrogates(text.ptr(), out);
+  return AppendEscapedBytes(text, out) || AppendWithSurrogates(text.ptr(), out);
 }
 
 pybind11::str TextFromBytes(std::string_view bytes) {

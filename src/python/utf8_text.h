@@ -8,10 +8,13 @@
 
 namespace python {
 
-// Appends the bytes the program's JSON reader stores for json.dumps(text): UTF-8, with a
-// surrogate pair combined into one code point and a lone low surrogate in its three-byte form.
-// Returns false for a lone high surrogate, which makes that text malformed (nothing of the
-// string is appended then). Precondition: `text` is a str; the GIL is held.
+// Appends the bytes of `text` in a groom: UTF-8. Text with surrogates: where its lone
+// surrogates are U+DC80..U+DCFF and stand for bytes that are not UTF-8 (as TextFromBytes gives
+// them), those bytes, so that a string read comes back unchanged; otherwise the bytes the
+// program's JSON reader stores for json.dumps(text), a surrogate pair combined into one code
+// point and a lone low surrogate in its three-byte form. Returns false for a lone high
+// surrogate there, which makes that text malformed (nothing of the string is appended then).
+// Precondition: `text` is a str; the GIL is held.
 bool AppendJsonStringBytes(pybind11::handle text, std::string& out);
 
 // The str json.loads gives for these bytes written by the program: UTF-8, with encoded

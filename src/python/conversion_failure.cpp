@@ -1,0 +1,24 @@
+#include "python/conversion_failure.h"
+
+#include "python/utf8_text.h"
+
+namespace python {
+
+ConversionFailure::ConversionFailure(const std::exception& error) : std::runtime_error(error.what()) {}
+
+void RegisterConversionFailure(pybind11::module_& module) {
+  namespace py = pybind11;
+  static py::handle failure_type;
+  failure_type = py::exception<ConversionFailure>(module, "ConversionFailure", PyExc_Exception).release();
+  py::register_exception_translator([](std::exception_ptr raised) {
+    try {
+      if (raised) std::rethrow_exception(raised);
+    } catch (const ConversionFailure& failure) {
+      py::object member = failure.member ? py::object(py::str(*failure.member)) : py::object(py::none());
+      const py::tuple arguments = py::make_tuple(TextFromBytes(failure.what()), py::str(failure.condition), member);
+      PyErr_SetObject(failure_type.ptr(), arguments.ptr());
+    }
+  });
+}
+
+}  // namespace python

@@ -1,0 +1,166 @@
+"""Hair and fur grooms between groom documents (dicts, numpy arrays) and Alembic archives.
+
+A groom is a dict shaped like the groom JSON document (what ``json.load`` gives):
+
+- ``"positions"``: the points of every strand, one after the other, as ``[x, y, z]`` triples
+  (an (N, 3) array), or as an (S, P, 3) array of S strands of P points each;
+- ``"counts"``: the number of points of each strand (at least two each; implied by an
+  (S, P, 3) "positions");
+- ``"coordinates"``: ``"UE_ASSET_Z_UP_LEFT_HANDED_CM"`` or
+  ``"UE_TARGET_MESH_LOCAL_Z_UP_LEFT_HANDED_CM"``;
+- ``"point_attributes"``, ``"strand_attributes"``, ``"groom_attributes"``: dicts of
+  attributes named ``"groom_..."``, with one value per point, per strand, or one in all;
+- ``"strand_count"``, ``"point_count"`` (checked when given), and any other member, which the
+  archive carries and ``read`` gives back.
+
+Any array of numbers may be a numpy array, or an object numpy reads as one.
+"""
+
+from __future__ import annotations
+
+import os
+import warnings
+from typing import Any, Mapping, Union
+
+from . import _native
+
+__all__ = ["Error", "write", "write_bytes", "read", "read_bytes", "banner", "__version__"]
+
+__version__: str = _native.__version__
+banner: str = _native.banner
+
+PathArgument = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+
+_COLLECTIONS = ("point_attributes", "strand_attributes", "groom_attributes")
+_BOOKKEEPING = ("format", "version", "strand_count", "point_count")
+
+
+class Error(Exception):
+    """A conversion failed.
+
+    ``str(error)`` is the message the program prints after ``MIRAVEL_GROOM_IO_ERROR:``.
+    ``member`` names the root member or attribute the failure is about (``"groom_width"``
+    for an attribute of the wrong length, ``"positions"`` for a position that is not a
+    triple), or is None. A failure that is a file-system condition is also the matching
+    built-in error: ``FileExistsError`` for "Destination exists; choose a new filename",
+    ``FileNotFoundError`` for a missing input, ``PermissionError`` for a refused permission.
+    """
+
+    member: str | None
+
+    def __init__(self, message: str, member: str | None = None) -> None:
+        super().__init__(message)
+        self.member = member
+
+    def __reduce__(self):
+        return (type(self), (str(self), self.member))
+
+
+class _ExistsError(Error, FileExistsError):
+    pass
+
+
+class _NotFoundError(Error, FileNotFoundError):
+    pass
+
+
+class _PermissionError(Error, PermissionError):
+    pass
+
+
+_ERROR_TYPES = {"": Error, "exists": _ExistsError, "not_found": _NotFoundError, "permission": _PermissionError}
+
+
+def _error_of(failure: _native.ConversionFailure) -> Error:
+    message, condition, member = failure.args
+    return _ERROR_TYPES[condition](message, member)
+
+
+def _warn_of_misspelled_collections(groom: Any) -> None:
+    if not isinstance(groom, Mapping):
+        return
+    for name in groom:
+        if isinstance(name, str) and name.endswith("_attributes") and name not in _COLLECTIONS:
+            warnings.warn(f"groom member {name!r} is not an attribute collection "
+                          f"({', '.join(_COLLECTIONS)}); it is carried as it is", UserWarning, stacklevel=3)
+
+
+def _with_strand_rows(groom: Any) -> Any:
+    """The groom with positions of shape (S, P, 3) as (S * P, 3), and "counts" checked when
+    given, else implied: S counts of P, as if they followed "positions"."""
+    if not isinstance(groom, dict):
+        return groom
+    positions = groom.get("positions")
+    if getattr(positions, "ndim", None) != 3:
+        return groom
+    import numpy
+
+    rows = numpy.asarray(positions)
+    strands, points = rows.shape[:2]
+    implied = numpy.full(strands, points, dtype=numpy.int64)
+    if "counts" in groom and not numpy.array_equal(numpy.asarray(groom["counts"]), implied):
+        raise Error("Strand counts do not match point count", "counts")
+    flattened = {}
+    for name, value in groom.items():
+        flattened[name] = rows.reshape(strands * points, *rows.shape[2:]) if name == "positions" else value
+        if name == "positions" and "counts" not in groom:
+            flattened["counts"] = implied
+    return flattened
+
+
+def _without_bookkeeping(groom: dict[str, Any], bookkeeping: bool) -> dict[str, Any]:
+    if not bookkeeping:
+        for name in _BOOKKEEPING:
+            groom.pop(name, None)
+    return groom
+
+
+def write(groom: Mapping[str, Any], path: PathArgument, *, overwrite: bool = False) -> None:
+    """Writes ``groom`` as an Alembic archive at ``path``.
+
+    The archive is byte for byte the one ``miravel_groom_io write`` makes of
+    ``json.dumps(groom)`` (numpy arrays as lists). Without ``overwrite`` the destination must
+    not exist; with it, the finished archive replaces what is at ``path`` in one step (a
+    directory is still refused). Raises Error with the program's message, TypeError or
+    ValueError for what json.dumps refuses, MemoryError when memory runs out.
+    """
+    _warn_of_misspelled_collections(groom)
+    groom = _with_strand_rows(groom)
+    try:
+        _native.write(groom, path, overwrite)
+    except _native.ConversionFailure as failure:
+        raise _error_of(failure) from None
+
+
+def write_bytes(groom: Mapping[str, Any]) -> bytes:
+    """The archive ``write`` would write for ``groom``, in memory."""
+    _warn_of_misspelled_collections(groom)
+    groom = _with_strand_rows(groom)
+    try:
+        return _native.write_bytes(groom)
+    except _native.ConversionFailure as failure:
+        raise _error_of(failure) from None
+
+
+def read(path: PathArgument, *, bookkeeping: bool = True) -> dict[str, Any]:
+    """Reads the Alembic archive at ``path`` as a groom.
+
+    Returns what ``json.loads`` gives for the output of ``miravel_groom_io read``, except that
+    "positions" is a float64 array of shape (N, 3), "counts" an int64 array, and every
+    attribute whose values are all integers or all floats (or tuples of them) an int64 or
+    float64 array, two-dimensional for tuples. With ``bookkeeping=False`` the members "format",
+    "version", "strand_count" and "point_count" are left out, so that the groom can be edited
+    and written back. Raises Error with the program's message.
+    """
+    try:
+        return _without_bookkeeping(_native.read(path), bookkeeping)
+    except _native.ConversionFailure as failure:
+        raise _error_of(failure) from None
+
+
+def read_bytes(data: bytes | bytearray | memoryview, *, bookkeeping: bool = True) -> dict[str, Any]:
+    """``read`` of an archive held in memory (any contiguous bytes-like object)."""
+    try:
+        return _without_bookkeeping(_native.read_bytes(data), bookkeeping)
+    except _native.ConversionFailure as failure:
+        raise _error_of(failure) from None

@@ -1,0 +1,13 @@
+# The package's native conversions; the package's functions are their public form.
+from typing import Any
+
+__version__: str
+banner: str
+
+class ConversionFailure(Exception):
+    args: tuple[str, str, str | None]
+
+def write(groom: Any, path: Any, overwrite: bool, /) -> None: ...
+def write_bytes(groom: Any, /) -> bytes: ...
+def read(path: Any, /) -> dict[str, Any]: ...
+def read_bytes(data: Any, /) -> dict[str, Any]: ...
