@@ -1,6 +1,7 @@
 #include "abc_export/attribute_export.h"
 
 #include "abc_writer/property_writers.h"
+#include "groom/groom_error.h"
 
 #include <span>
 #include <stdexcept>
@@ -15,7 +16,7 @@ void WriteAttributeCollection(abc::CompoundWriter compound, const std::vector<gr
       continue;
     }
     Register(registry, attribute.name);
-    if (attribute.failure != nullptr) throw std::runtime_error(attribute.failure);
+    if (attribute.failure != nullptr) throw groom::GroomError(attribute.failure, std::string(attribute.name));
     std::visit(
         [&](const auto& values) {
           abc::WriteGeomParam(compound, attribute.name, scope, std::span(values.data(), values.size()));

@@ -1,6 +1,7 @@
 #include "groom/validation.h"
 
 #include "groom/bulk_array.h"
+#include "groom/groom_error.h"
 #include "groom/numeric_rules.h"
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
@@ -9,13 +10,28 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 namespace groom {
 namespace {
 
-[[noreturn]] void Fail(const char* message) { throw std::runtime_error(message); }
+[[noreturn]] void Fail(const char* message, std::string_view member) { throw GroomError(message, std::string(member)); }
+
+// A numeric rule's verdict on an element of `member`.
+template <typename T, typename Element>
+T Converted(const Element& element, std::string_view member) {
+  T out{};
+  const char* failure = nullptr;
+  if constexpr (std::is_same_v<T, float>) {
+    failure = ConvertPlausibleFloat(element, out);
+  } else {
+    failure = ConvertStrictInt32(element, out);
+  }
+  if (failure != nullptr) Fail(failure, member);
+  return out;
+}
 
 struct GroomSize {
   std::uint64_t strands = 0;  // S, the length of "counts"
@@ -31,13 +47,13 @@ std::optional<BulkArray> FindBulkArray(const Groom& groom, std::string_view name
 
 BulkArray RequirePositions(const Groom& groom) {
   std::optional<BulkArray> positions = FindBulkArray(groom, kPositions);
-  if (!positions) Fail("Missing positions");
+  if (!positions) Fail("Missing positions", kPositions);
   return *positions;
 }
 
 BulkArray RequireCounts(const Groom& groom) {
   std::optional<BulkArray> counts = FindBulkArray(groom, kCounts);
-  if (!counts || SizeOf(*counts) == 0) Fail("Missing strand counts");
+  if (!counts || SizeOf(*counts) == 0) Fail("Missing strand counts", kCounts);
   return *counts;
 }
 
@@ -45,8 +61,8 @@ template <typename Elements>
 std::vector<std::int32_t> ConvertCounts(const Elements& counts) {
   std::vector<std::int32_t> converted(counts.Size());
   for (std::size_t k = 0; k < counts.Size(); ++k) {
-    converted[k] = ReadStrictInt32(counts.At(k));
-    if (converted[k] < 2) Fail("Every strand needs at least two points");
+    converted[k] = Converted<std::int32_t>(counts.At(k), kCounts);
+    if (converted[k] < 2) Fail("Every strand needs at least two points", kCounts);
   }
   return converted;
 }
@@ -64,9 +80,9 @@ template <typename Elements>
 std::vector<Imath::V3f> ConvertPositions(const Elements& positions) {
   std::vector<Imath::V3f> converted(positions.Size());
   for (std::size_t k = 0; k < positions.Size(); ++k) {
-    if (positions.TupleSize(k) != 3) Fail("Positions must be XYZ triples");
+    if (positions.TupleSize(k) != 3) Fail("Positions must be XYZ triples", kPositions);
     // One coordinate after the other: the first that fails gives the message.
-    for (unsigned j = 0; j < 3; ++j) converted[k][j] = ReadPlausibleFloat(positions.At(k, j));
+    for (unsigned j = 0; j < 3; ++j) converted[k][j] = Converted<float>(positions.At(k, j), kPositions);
   }
   return converted;
 }
@@ -75,7 +91,7 @@ void CheckCoordinates(const Groom& groom) {
   const Value* coordinates = FindMember(groom.members, kCoordinates);
   const std::string* token = coordinates == nullptr ? nullptr : AsString(*coordinates);
   if (token == nullptr || !IsAcceptedCoordinateToken(*token)) {
-    Fail("Export requires explicit Unreal centimeter coordinate convention");
+    Fail("Export requires explicit Unreal centimeter coordinate convention", kCoordinates);
   }
 }
 
@@ -94,7 +110,7 @@ std::uint64_t DomainLength(AttributeDomain domain, const GroomSize& size) {
   message.append(name).append(" at ").append(collection).append(" index ");
   message.append(std::to_string(index));
   message.append("; explicitly resample to nonperiodic linear strands before export");
-  throw std::runtime_error(message);
+  throw GroomError(message.c_str(), std::string(name));
 }
 
 // Widths: plausible floats, none negative; they are the attribute's converted values.
@@ -102,8 +118,8 @@ template <typename Elements>
 std::vector<float> ConvertWidths(const Elements& values) {
   std::vector<float> widths(values.Size());
   for (std::size_t k = 0; k < values.Size(); ++k) {
-    widths[k] = ReadPlausibleFloat(values.At(k));
-    if (widths[k] < 0.0f) Fail("Negative groom width");
+    widths[k] = Converted<float>(values.At(k), kWidthName);
+    if (widths[k] < 0.0f) Fail("Negative groom width", kWidthName);
   }
   return widths;
 }
@@ -113,8 +129,8 @@ template <typename Elements>
 std::vector<std::int32_t> ConvertGuides(const Elements& values) {
   std::vector<std::int32_t> guides(values.Size());
   for (std::size_t k = 0; k < values.Size(); ++k) {
-    guides[k] = ReadStrictInt32(values.At(k));
-    if (guides[k] != 0 && guides[k] != 1) Fail("groom_guide must be 0 or 1");
+    guides[k] = Converted<std::int32_t>(values.At(k), kGuideName);
+    if (guides[k] != 0 && guides[k] != 1) Fail("groom_guide must be 0 or 1", kGuideName);
   }
   return guides;
 }
@@ -159,13 +175,13 @@ std::vector<TypedAttribute> CheckCollection(const Groom& groom, const AttributeC
   const Value* attributes = FindMember(groom.members, collection.name);
   if (attributes == nullptr) return converted;
   const Object* members = AsObject(*attributes);
-  if (members == nullptr) Fail("Attribute collections must be objects");
+  if (members == nullptr) Fail("Attribute collections must be objects", collection.name);
   const std::uint64_t length = DomainLength(collection.domain, size);
   converted.reserve(members->size());
   for (const Member& attribute : *members) {
-    if (!HasGroomPrefix(attribute.name)) Fail("Only groom_ attributes are accepted");
+    if (!HasGroomPrefix(attribute.name)) Fail("Only groom_ attributes are accepted", attribute.name);
     const std::optional<BulkArray> values = AsBulkArray(attribute.value);
-    if (!values || SizeOf(*values) != length) Fail("Attribute length differs from its domain");
+    if (!values || SizeOf(*values) != length) Fail("Attribute length differs from its domain", attribute.name);
     converted.push_back(CheckAndConvert(attribute.name, collection.name, attribute.value, *values));
   }
   return converted;
@@ -175,7 +191,7 @@ void CheckDeclaredCount(const Groom& groom, std::string_view member, std::uint64
   const Value* declared = FindMember(groom.members, member);
   if (declared == nullptr) return;
   const std::optional<std::uint64_t> count = ReadDeclaredCount(*declared);
-  if (!count || *count != actual) Fail(message);
+  if (!count || *count != actual) Fail(message, member);
 }
 
 }  // namespace
@@ -184,12 +200,12 @@ ValidGroom ValidateGroomDocument(const Groom& groom) {
   const BulkArray positions = RequirePositions(groom);
   const BulkArray counts = RequireCounts(groom);
   const std::size_t point_count = SizeOf(positions);
-  if (point_count > kMaxGroomPoints) Fail("Too many groom points");
+  if (point_count > kMaxGroomPoints) Fail("Too many groom points", kPositions);
 
   ValidGroom valid;
   valid.strands.counts = std::visit([](const auto& elements) { return ConvertCounts(elements); }, counts);
   const std::int64_t sum = Sum(valid.strands.counts);
-  if (sum != static_cast<std::int64_t>(point_count)) Fail("Strand counts do not match point count");
+  if (sum != static_cast<std::int64_t>(point_count)) Fail("Strand counts do not match point count", kCounts);
   const GroomSize size{SizeOf(counts), static_cast<std::uint64_t>(sum)};
 
   valid.strands.positions = std::visit([](const auto& elements) { return ConvertPositions(elements); }, positions);

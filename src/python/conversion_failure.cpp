@@ -1,10 +1,13 @@
 #include "python/conversion_failure.h"
 
+#include "groom/groom_error.h"
 #include "python/utf8_text.h"
 
 namespace python {
 
-ConversionFailure::ConversionFailure(const std::exception& error) : std::runtime_error(error.what()) {}
+ConversionFailure::ConversionFailure(const std::exception& error) : std::runtime_error(error.what()) {
+  if (const auto* groom_error = dynamic_cast<const groom::GroomError*>(&error)) member = groom_error->member;
+}
 
 void RegisterConversionFailure(pybind11::module_& module) {
   namespace py = pybind11;
