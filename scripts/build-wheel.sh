@@ -8,9 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" python3-build python3-venv python3-setuptools python3-wheel python3-pip
 out=$root/build/wheel
 rm -rf "$out" "$root/build/wheel-venv"
-# setuptools keeps its intermediate files in the source folder; they go to build/ too.
-(cd "$root" && /usr/bin/python3 -m build --wheel --no-isolation --outdir "$out" \
-  -C--build-option=--build-base="$root/build/wheel-build" >&2)
+# setuptools keeps its intermediate files in build/ and its metadata beside the sources.
+(cd "$root" && /usr/bin/python3 -m build --wheel --no-isolation --outdir "$out" >&2)
 rm -rf "$root"/src/python/*.egg-info "$root"/*.egg-info
 wheel=$(ls "$out"/miravel_groom_io-*.whl)
 /usr/bin/python3 -m venv --system-site-packages "$root/build/wheel-venv"
