@@ -86,11 +86,13 @@ const PropertyHeader& CompoundReader::Header(std::size_t i) const { return Entry
 
 std::optional<std::size_t> CompoundReader::IndexOf(std::string_view name) const {
   if (!state_) return std::nullopt;
-  const detail::NameTable& names = state_->compounds[node_].by_name;
-  const auto found = names.find(name);
-  if (found == names.end()) return std::nullopt;
+  const detail::CompoundNode& node = state_->compounds[node_];
+  const auto found = node.by_name.find(name);
+  if (found == node.by_name.end()) return std::nullopt;
   // A property lookup accepts the position just past the listing; an object lookup does not.
-  if (found->second > names.size()) ThrowDamaged();
+  if (found->second > node.by_name.size()) ThrowDamaged();
+  // The listing would show one of the copies and a lookup read another.
+  if (node.differing_copies.contains(name)) ThrowPropertyTypeMismatch(name);
   return found->second;
 }
 

@@ -90,9 +90,11 @@ class CompoundReader {
   // has one entry per distinct name, entry i being the i-th stored header (so with stored
   // names a, b, a it shows the first a, then b); a lookup by name finds the last stored header
   // of that name, and throws the damaged archive error when its stored position is greater
-  // than the number of distinct names. A property index is a stored position: the calls that
-  // take one throw std::out_of_range when i is not, and an index found by name may lie past
-  // NumProperties().
+  // than the number of distinct names. Where the copies of a name differ in kind, POD or
+  // extent, the listing and a lookup would disagree on what the property is, and a lookup of
+  // that name throws kPropertyTypeMismatch + name. A property index is a stored position: the
+  // calls that take one throw std::out_of_range when i is not, and an index found by name may
+  // lie past NumProperties().
 
   bool Valid() const { return state_ != nullptr; }
   // The number of distinct names.

@@ -27,9 +27,12 @@ class CurvesReader {
   // Opens ".geom" (missing for an invalid object) and checks its properties, each found by
   // the lookup rule and opened as FindTypedProperty opens it: ".selfBnds"
   // (float64×6 scalar) and "curveBasisAndType" (uint8×4 scalar) are required; "P" (float32×3
-  // array) and "nVertices" (int32 array) are checked when present; optional "w", "uv", "N",
-  // "width", ".velocities", ".orders", ".knots" must have their types when present. Throws
-  // kMissingProperty or kPropertyTypeMismatch followed by the name.
+  // array) and "nVertices" (int32 array) are checked when present; optional "w",
+  // ".velocities", ".orders", ".knots" must have their types when present, optional "uv",
+  // "N" and "width" are geometry parameters (an array of float32×2, float32×3 and float32
+  // values, or an indexed compound of such ".vals"), and optional ".arbGeomParams" and
+  // ".userProperties" must be compounds. Throws kMissingProperty or kPropertyTypeMismatch
+  // followed by the name.
   explicit CurvesReader(const ObjectReader& object);
 
   TopologyVariance Variance() const;
@@ -61,6 +64,8 @@ class CurvesReader {
   std::size_t basis_and_type_ = 0;
   std::optional<std::size_t> weights_;
   bool has_widths_ = false;
+  CompoundReader arb_geom_params_;
+  CompoundReader user_properties_;
 };
 
 }  // namespace abc

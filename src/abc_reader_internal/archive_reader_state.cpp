@@ -36,6 +36,12 @@ void CheckRootKinds(const ogawa::Group& root) {
   }
 }
 
+// Whether two copies of a property name would be read alike: the same kind and, for scalars
+// and arrays, the same data type.
+bool SameShape(const PropertyHeader& a, const PropertyHeader& b) {
+  return a.type == b.type && (a.type == PropertyType::Compound || a.data_type == b.data_type);
+}
+
 }  // namespace
 
 ArchiveState::ArchiveState(std::span<const std::byte> bytes) : file(bytes) {
@@ -115,6 +121,10 @@ std::size_t ArchiveState::CompoundNodeFor(std::uint64_t group_ref) {
   CompoundNode& stored = compounds.emplace_back(std::move(node));
   IndexNames(stored.properties, [](const PropertyEntry& entry) -> const std::string& { return entry.header.name; },
              stored.by_name);
+  for (const PropertyEntry& entry : stored.properties) {
+    const PropertyHeader& last = stored.properties[stored.by_name.at(entry.header.name)].header;
+    if (!SameShape(entry.header, last)) stored.differing_copies.insert(last.name);
+  }
   compound_by_offset.emplace(group_ref, compounds.size() - 1);
   return compounds.size() - 1;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace abc::detail {
@@ -65,6 +66,8 @@ struct CompoundNode {
   std::uint64_t group_offset = 0;
   std::vector<PropertyEntry> properties;
   NameTable by_name;  // the last stored position of each property name
+  // Names with a copy that differs from the last one in kind, or in POD or extent.
+  std::unordered_set<std::string_view> differing_copies;
 };
 
 struct ArchiveState {

@@ -174,6 +174,13 @@ std::vector<std::byte> CurvesArchive(const GeomEdit& edit) {
   return raw.Finish(Object(raw, 0, {{"c", metadata, Object(raw, props, {})}}));
 }
 
+// An indexed geometry parameter `name`: a compound of ".vals" of `values` and uint32 ".indices".
+RawProperty Indexed(RawArchive& r, const std::string& name, DataType values) {
+  return {name, PropertyType::Compound, {}, "geoScope=vtx", Compound(r, {
+      {".vals", PropertyType::Array, values, "", ArraySamples(r, "")},
+      {".indices", PropertyType::Array, {Pod::Uint32, 1}, "", ArraySamples(r, "")}})};
+}
+
 void Remove(std::vector<RawProperty>& geom, const std::string& name) {
   std::erase_if(geom, [&](const RawProperty& p) { return p.name == name; });
 }
@@ -220,7 +227,18 @@ TEST(ReaderCurves, OpeningChecks) {
       {"indexed width without indices", [](RawArchive& r, auto& g) {
          g.push_back({"width", PropertyType::Compound, {}, "", Compound(r, {{".vals", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, "")}})});
        }, missing + "width"},
-      {"user properties not a compound", [](RawArchive& r, auto& g) { g.push_back({".userProperties", PropertyType::Scalar, {Pod::Int32, 1}, "", ScalarSamples(r, Bytes<std::int32_t>({1}))}); }, ""},
+      {"indexed uv", [](RawArchive& r, auto& g) { g.push_back(Indexed(r, "uv", {Pod::Float32, 2})); }, ""},
+      {"indexed normals", [](RawArchive& r, auto& g) { g.push_back(Indexed(r, "N", {Pod::Float32, 3})); }, ""},
+      {"indexed uv of three floats", [](RawArchive& r, auto& g) { g.push_back(Indexed(r, "uv", {Pod::Float32, 3})); }, mismatch + "uv"},
+      {"indexed normals without indices", [](RawArchive& r, auto& g) {
+         g.push_back({"N", PropertyType::Compound, {}, "", Compound(r, {{".vals", PropertyType::Array, {Pod::Float32, 3}, "", ArraySamples(r, "")}})});
+       }, missing + "N"},
+      {"user properties not a compound", [](RawArchive& r, auto& g) { g.push_back({".userProperties", PropertyType::Scalar, {Pod::Int32, 1}, "", ScalarSamples(r, Bytes<std::int32_t>({1}))}); }, mismatch + ".userProperties"},
+      {"geometry parameters not a compound", [](RawArchive& r, auto& g) { g.push_back({".arbGeomParams", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, "")}); }, mismatch + ".arbGeomParams"},
+      {"geometry parameters whose last copy is not a compound", [](RawArchive& r, auto& g) {
+         g.push_back({".arbGeomParams", PropertyType::Compound, {}, "", Compound(r, {})});
+         g.push_back({".arbGeomParams", PropertyType::Scalar, {Pod::Float32, 1}, "", ScalarSamples(r, Bytes<float>({1}))});
+       }, mismatch + ".arbGeomParams"},
   };
   for (const Case& c : cases) EXPECT_EQ(OpenError(CurvesArchive(c.edit)), c.error) << c.what;
 
