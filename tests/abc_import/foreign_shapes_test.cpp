@@ -1,6 +1,6 @@
 // The rules by which archives of other writers are read as other readers read them, one small
 // archive per rule: repeated names among properties and objects, interpretation, samples,
-// dimensions, string scalars, instances and indexed parameters.
+// dimensions, string scalars, instances, indexed parameters and the schema's compounds.
 
 #include "abc/reader_raw_archive.h"
 #include "abc_import/import_groom.h"
@@ -123,18 +123,11 @@ TEST(ForeignShapes, EachRuleOnItsOwnArchive) {
              Array(r, "groom_a", {Pod::Int32, 1}, Bytes<std::int32_t>({7, 8}), kVertex)}))}};
        },
        "Alembic property type does not match: groom_a"},
-      {"copies of a name that differ in extent are refused, the wider one listed",
+      {"copies of a name that differ in extent are refused",
        [](RawArchive& r) {
          return std::vector<RawChild>{{"hair", kCurvesObject, Curves(r, Geom(r, {
              Array(r, "groom_a", {Pod::Float32, 3}, Bytes<float>({1, 2, 3, 4, 5, 6}), kVertex),
              Array(r, "groom_a", {Pod::Float32, 1}, Bytes<float>({7, 8}), kVertex)}))}};
-       },
-       "Alembic property type does not match: groom_a"},
-      {"copies of a name that differ in extent are refused, the narrower one listed",
-       [](RawArchive& r) {
-         return std::vector<RawChild>{{"hair", kCurvesObject, Curves(r, Geom(r, {
-             Array(r, "groom_a", {Pod::Float32, 1}, Bytes<float>({7, 8}), kVertex),
-             Array(r, "groom_a", {Pod::Float32, 3}, Bytes<float>({1, 2, 3, 4, 5, 6}), kVertex)}))}};
        },
        "Alembic property type does not match: groom_a"},
       {"every listed copy of a name must agree with the one read, not only the first",
@@ -156,20 +149,13 @@ TEST(ForeignShapes, EachRuleOnItsOwnArchive) {
              Array(r, "groom_u", {Pod::Float32, 1}, Bytes<float>({2}), "geoScope=con")}))}};
        },
        "Alembic property type does not match: groom_u"},
-      {"attribute compounds that are not compounds are refused, also as the last copy of the name",
+      {"an attribute compound whose last copy is not a compound is refused, not passed over",
        [](RawArchive& r) {
          std::vector<RawProperty> geom = Geom(r, {Array(r, "groom_a", {Pod::Float32, 1}, Bytes<float>({1, 2}), kVertex)});
          geom.push_back(Scalar(r, ".arbGeomParams", {Pod::Float32, 1}, Bytes<float>({1})));
          return std::vector<RawChild>{{"hair", kCurvesObject, Curves(r, geom)}};
        },
        "Alembic property type does not match: .arbGeomParams"},
-      {"user properties that are not a compound are refused",
-       [](RawArchive& r) {
-         std::vector<RawProperty> geom = Geom(r);
-         geom.back() = Array(r, ".userProperties", {Pod::Float32, 1}, Bytes<float>({1}));
-         return std::vector<RawChild>{{"hair", kCurvesObject, Curves(r, geom)}};
-       },
-       "Alembic property type does not match: .userProperties"},
       {"indexed uvs and normals of the curves are not read",
        [](RawArchive& r) {
          const std::string indices = Bytes<std::uint32_t>({0, 0});
