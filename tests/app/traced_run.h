@@ -153,7 +153,8 @@ inline std::vector<CallSite> CallSitesIn(const std::vector<std::string>& trace,
 }
 
 // strace options that stop the program right after `site`'s call (a SIGSTOP injected as the
-// call is entered takes effect as it returns), until Release. Calls of one name take one stop.
+// call is entered takes effect as it returns), until Release. One stop per call name: a second
+// for the same name replaces the first.
 inline std::vector<std::string> StopAfter(const CallSite& site) {
   return {"-e", "inject=" + site.name + ":signal=SIGSTOP:when=" + std::to_string(site.occurrence)};
 }
