@@ -31,6 +31,11 @@ std::error_code OpenOutputFolder(const std::filesystem::path& path, OutputFolder
 // The longest file name the folder accepts, in units of the platform's path characters.
 std::size_t MaxFileNameLength(const OutputFolder& folder);
 
+// Fails with "operation not permitted" when a name made in the folder could be neither renamed
+// nor removed (an append-only folder), so that a file created there could only stay under the
+// name it was created with. A folder whose flags cannot be read passes.
+std::error_code CheckNamesRemovable(const OutputFolder& folder);
+
 // Creates the new file `name` in the folder for writing and tells its identity; fails when
 // anything (a file, a link, a dangling link) is already there, so nothing already there is
 // opened or followed.
