@@ -21,15 +21,15 @@ namespace {
 using import_test::AddRawCurves;
 using import_test::AsBytes;
 using import_test::BuildArchive;
-using import_test::CompactText;
+using import_test::MemberText;
 using import_test::RawCurves;
 
 // The three collections of the imported document, or the error message.
 std::string ImportCollections(const std::string& bytes) {
   try {
-    const groom::JsonDocument document = ImportAlembicGroomFromBytes(AsBytes(bytes));
-    return CompactText(document["point_attributes"]) + CompactText(document["strand_attributes"]) +
-           CompactText(document["groom_attributes"]);
+    const groom::Groom groom = ImportAlembicGroomFromBytes(AsBytes(bytes));
+    return MemberText(groom, "point_attributes") + MemberText(groom, "strand_attributes") +
+           MemberText(groom, "groom_attributes");
   } catch (const std::exception& error) {
     return error.what();
   }

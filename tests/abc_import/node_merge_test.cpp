@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace abc_import {
 namespace {
 
 using import_test::CompactText;
-using import_test::ParseValue;
+using import_test::ParseObject;
 
 // One node's attribute objects as JSON text.
 struct NodeText {
@@ -22,11 +25,11 @@ struct NodeText {
   const char* groom;
 };
 
-NodeAttributeSet MakeNode(const NodeText& text, groom::JsonAllocator& allocator) {
+NodeAttributeSet MakeNode(const NodeText& text) {
   NodeAttributeSet node;
-  node.point = IndexedObject(ParseValue(text.point, allocator));
-  node.strand = IndexedObject(ParseValue(text.strand, allocator));
-  node.groom = IndexedObject(ParseValue(text.groom, allocator));
+  node.point = IndexedObject(ParseObject(text.point));
+  node.strand = IndexedObject(ParseObject(text.strand));
+  node.groom = IndexedObject(ParseObject(text.groom));
   return node;
 }
 
@@ -38,15 +41,14 @@ struct MergeCase {
 };
 
 std::string MergeAll(const std::vector<NodeText>& nodes) {
-  groom::JsonDocument document;
   MergedAttributes merged;
   bool first = true;
   for (const NodeText& text : nodes) {
-    MergeNodeAttributes(MakeNode(text, document.GetAllocator()), merged, first, document.GetAllocator());
+    MergeNodeAttributes(MakeNode(text), merged, first);
     first = false;
   }
-  return CompactText(merged.objects.point.Value()) + "|" + CompactText(merged.objects.strand.Value()) + "|" +
-         CompactText(merged.objects.groom.Value());
+  return CompactText(merged.objects.point.Members()) + "|" + CompactText(merged.objects.strand.Members()) + "|" +
+         CompactText(merged.objects.groom.Members());
 }
 
 TEST(NodeMerge, ConcatenatesInNodeOrderOrRejectsDifferentSchemas) {
@@ -104,28 +106,69 @@ TEST(NodeMerge, ConcatenatesInNodeOrderOrRejectsDifferentSchemas) {
   }
 }
 
-// Merging appends to the merged arrays in place: the document's memory pool, which never
-// gives memory back, grows by a fixed amount per node instead of by a copy of all that came
-// before.
-TEST(NodeMerge, ManyNodesKeepEveryElementInOrderInLinearMemory) {
-  groom::JsonDocument document;
-  auto& allocator = document.GetAllocator();
+// Values of one name that two nodes hold alike are joined as numbers; held otherwise (another
+// number type, another width, strings) they become the concatenation of their elements, which
+// writes the same text as the values would one after the other.
+TEST(NodeMerge, ColumnsJoinAsNumbersOrElementByElement) {
+  using groom::DoubleColumn;
+  using groom::IntegerColumn;
+  using groom::Value;
+  struct ColumnCase {
+    const char* label;
+    std::vector<Value> nodes;  // the values of "groom_w", node by node
+    const char* expected;
+    bool column;  // whether the merged values are still a column
+  };
+  const Value strings{groom::Array{groom::StringValue("a")}};
+  const std::vector<ColumnCase> cases = {
+      {"doubles and doubles", {Value{DoubleColumn({1, 2}, 0)}, Value{DoubleColumn({3.5}, 0)}}, "[1.0,2.0,3.5]", true},
+      {"integer pairs and integer pairs", {Value{IntegerColumn({1, 2}, 2)}, Value{IntegerColumn({-3, 4}, 2)}},
+       "[[1,2],[-3,4]]", true},
+      {"doubles and integers", {Value{DoubleColumn({1, 2}, 0)}, Value{IntegerColumn({3}, 0)}}, "[1.0,2.0,3]", false},
+      {"pairs and triples", {Value{DoubleColumn({1, 2}, 2)}, Value{DoubleColumn({3, 4, 5}, 3)}},
+       "[[1.0,2.0],[3.0,4.0,5.0]]", false},
+      {"numbers and tuples", {Value{IntegerColumn({1, 2}, 0)}, Value{IntegerColumn({3, 4}, 2)}}, "[1,2,[3,4]]", false},
+      {"doubles and strings", {Value{DoubleColumn({1}, 0)}, strings}, R"([1.0,"a"])", false},
+      {"strings and triples", {strings, Value{DoubleColumn({1, 2, 3}, 3)}}, R"(["a",[1.0,2.0,3.0]])", false},
+      {"strings and strings", {strings, strings}, R"(["a","a"])", false},
+      {"a column after a mismatch joins element by element",
+       {Value{DoubleColumn({1}, 0)}, Value{IntegerColumn({2}, 0)}, Value{DoubleColumn({3}, 0)}}, "[1.0,2,3.0]", false},
+  };
+  for (const ColumnCase& column_case : cases) {
+    SCOPED_TRACE(column_case.label);
+    MergedAttributes merged;
+    bool first = true;
+    for (const Value& values : column_case.nodes) {
+      NodeAttributeSet node;
+      node.point.Set("groom_w", Value(values));
+      MergeNodeAttributes(std::move(node), merged, first);
+      first = false;
+    }
+    const Value& result = *merged.objects.point.Find("groom_w");
+    EXPECT_EQ(CompactText(result), column_case.expected);
+    EXPECT_EQ(std::holds_alternative<groom::Column>(result.data), column_case.column);
+  }
+}
+
+// Merging appends the numbers of each node to one column, so many nodes cost time and memory
+// in proportion to their elements.
+TEST(NodeMerge, ManyNodesKeepEveryElementInOrderInOneColumn) {
   MergedAttributes merged;
   constexpr int kNodes = 20000;
   for (int i = 0; i < kNodes; ++i) {
     NodeAttributeSet node;
-    groom::JsonValue values(rapidjson::kArrayType);
-    values.PushBack(i, allocator).PushBack(-i, allocator);
-    node.point.Set("groom_w", std::move(values), allocator);
-    MergeNodeAttributes(std::move(node), merged, i == 0, allocator);
+    node.point.Set("groom_w", groom::Value{groom::IntegerColumn({i, -i}, 0)});
+    MergeNodeAttributes(std::move(node), merged, i == 0);
   }
-  // About 0.9 KiB per node today; a copy per merge would need megabytes per node.
-  EXPECT_LT(allocator.Size(), std::size_t{4096} * kNodes);
-  const groom::JsonValue& merged_values = *merged.objects.point.Find("groom_w");
-  ASSERT_EQ(merged_values.Size(), 2u * kNodes);
+  const groom::Value& merged_values = *merged.objects.point.Find("groom_w");
+  const auto* column = std::get_if<groom::Column>(&merged_values.data);
+  ASSERT_NE(column, nullptr);
+  const auto* numbers = std::get_if<std::vector<std::int64_t>>(&column->numbers);
+  ASSERT_NE(numbers, nullptr);
+  ASSERT_EQ(numbers->size(), 2u * kNodes);
   for (int i = 0; i < kNodes; ++i) {
-    ASSERT_EQ(merged_values[2 * i].GetInt(), i);
-    ASSERT_EQ(merged_values[2 * i + 1].GetInt(), -i);
+    ASSERT_EQ((*numbers)[2 * i], i);
+    ASSERT_EQ((*numbers)[2 * i + 1], -i);
   }
 }
 
