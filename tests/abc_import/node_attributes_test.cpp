@@ -23,6 +23,8 @@ using import_test::AsBytes;
 using import_test::BuildArchive;
 using import_test::MemberText;
 using import_test::RawCurves;
+using import_test::SetValues;
+using import_test::Tags;
 
 // The three collections of the imported document, or the error message.
 std::string ImportCollections(const std::string& bytes) {
@@ -33,17 +35,6 @@ std::string ImportCollections(const std::string& bytes) {
   } catch (const std::exception& error) {
     return error.what();
   }
-}
-
-abc::MetaData Tags(std::initializer_list<std::pair<const char*, const char*>> entries) {
-  abc::MetaData metadata;
-  for (const auto& [key, value] : entries) metadata.Set(key, value);
-  return metadata;
-}
-
-template <typename T>
-void SetValues(abc::PropertyWriter property, const std::vector<T>& values, std::size_t count) {
-  abc::SetSample(property, std::as_bytes(std::span(values)), count);
 }
 
 // One curves object (one strand of two points) whose ".arbGeomParams" and ".userProperties"

@@ -1,10 +1,13 @@
 #include "abc_import/node_merge.h"
 
+#include "archive_builder.h"
 #include "json_test_util.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -147,6 +150,80 @@ TEST(NodeMerge, ColumnsJoinAsNumbersOrElementByElement) {
     const Value& result = *merged.objects.point.Find("groom_w");
     EXPECT_EQ(CompactText(result), column_case.expected);
     EXPECT_EQ(std::holds_alternative<groom::Column>(result.data), column_case.column);
+  }
+}
+
+// Fills the ".arbGeomParams" of one curve node.
+using FillParams = std::function<void(abc::CompoundWriter params)>;
+
+// The point attributes imported from two curve nodes of one strand of two points each, or the
+// message.
+std::string PointAttributesOfTwoNodes(const FillParams& first, const FillParams& second) {
+  const std::string bytes = import_test::BuildArchive([&](abc::ObjectWriter top) {
+    for (const FillParams* fill : {&first, &second}) {
+      abc::CurvesWriter curves(top, fill == &first ? "a" : "b");
+      const Imath::V3f points[] = {{0, 0, 0}, {1, 0, 0}};
+      const std::int32_t counts[] = {2};
+      curves.Set({points, counts});
+      (*fill)(curves.ArbGeomParams());
+      curves.Close();
+    }
+  });
+  try {
+    return import_test::MemberText(ImportAlembicGroomFromBytes(import_test::AsBytes(bytes)), "point_attributes");
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+// A vertex parameter "groom_w" holding two elements of `type`.
+template <typename T>
+FillParams Vertex(abc::DataType type, std::vector<T> values, const char* interpretation = nullptr) {
+  return [=](abc::CompoundWriter params) {
+    abc::MetaData tags = import_test::Tags({{"geoScope", "vtx"}});
+    if (interpretation != nullptr) tags.Set("interpretation", interpretation);
+    import_test::SetValues(abc::CreateArrayProperty(params, "groom_w", type, tags), values, 2);
+  };
+}
+
+FillParams VertexStrings() {
+  return [](abc::CompoundWriter params) {
+    const std::string texts[] = {"x", "y"};
+    abc::SetSample(abc::CreateArrayProperty(params, "groom_w", {abc::Pod::String, 1},
+                                            import_test::Tags({{"geoScope", "vtx"}})),
+                   texts);
+  };
+}
+
+TEST(NodeMerge, CurveNodesStoringANameDifferentlyGiveTheConcatenatedText) {
+  using abc::Pod;
+  struct StorageCase {
+    const char* label;
+    FillParams first;
+    FillParams second;
+    const char* expected;
+  };
+  const std::vector<StorageCase> cases = {
+      {"float32 and float64", Vertex<float>({Pod::Float32, 1}, {0.5f, 0.25f}),
+       Vertex<double>({Pod::Float64, 1}, {0.1, -2}), R"({"groom_w":[0.5,0.25,0.1,-2.0]})"},
+      {"int16 and int32", Vertex<std::int16_t>({Pod::Int16, 1}, {1, -2}), Vertex<std::int32_t>({Pod::Int32, 1}, {3, 4}),
+       R"({"groom_w":[1,-2,3,4]})"},
+      {"float32 and int32", Vertex<float>({Pod::Float32, 1}, {0.5f, 1}), Vertex<std::int32_t>({Pod::Int32, 1}, {3, 4}),
+       R"({"groom_w":[0.5,1.0,3,4]})"},
+      {"float pairs and float triples", Vertex<float>({Pod::Float32, 2}, {1, 2, 3, 4}, "vector"),
+       Vertex<float>({Pod::Float32, 3}, {5, 6, 7, 8, 9, 10}, "vector"),
+       R"({"groom_w":[[1.0,2.0],[3.0,4.0],[5.0,6.0,7.0],[8.0,9.0,10.0]]})"},
+      {"integer triples and float triples", Vertex<std::int32_t>({Pod::Int32, 3}, {1, 2, 3, 4, 5, 6}, "vector"),
+       Vertex<float>({Pod::Float32, 3}, {7, 8, 9, 10, 11, 12}, "vector"),
+       R"({"groom_w":[[1,2,3],[4,5,6],[7.0,8.0,9.0],[10.0,11.0,12.0]]})"},
+      {"floats and strings", Vertex<float>({Pod::Float32, 1}, {0.5f, 0.25f}), VertexStrings(),
+       R"({"groom_w":[0.5,0.25,"x","y"]})"},
+      {"strings and float pairs", VertexStrings(), Vertex<float>({Pod::Float32, 2}, {1, 2, 3, 4}, "vector"),
+       R"({"groom_w":["x","y",[1.0,2.0],[3.0,4.0]]})"},
+  };
+  for (const StorageCase& storage : cases) {
+    SCOPED_TRACE(storage.label);
+    EXPECT_EQ(PointAttributesOfTwoNodes(storage.first, storage.second), storage.expected);
   }
 }
 
