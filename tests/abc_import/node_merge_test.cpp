@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -153,22 +154,26 @@ TEST(NodeMerge, ColumnsJoinAsNumbersOrElementByElement) {
   }
 }
 
-// Fills the ".arbGeomParams" of one curve node.
-using FillParams = std::function<void(abc::CompoundWriter params)>;
+// Fills the ".arbGeomParams" and ".userProperties" of one curve node.
+using FillNode = std::function<void(abc::CompoundWriter params, abc::CompoundWriter user)>;
 
-// The point attributes imported from two curve nodes of one strand of two points each, or the
-// message.
-std::string PointAttributesOfTwoNodes(const FillParams& first, const FillParams& second) {
-  const std::string bytes = import_test::BuildArchive([&](abc::ObjectWriter top) {
-    for (const FillParams* fill : {&first, &second}) {
+// An archive of two curve nodes of one strand of two points each.
+std::string TwoNodeArchive(const FillNode& first, const FillNode& second) {
+  return import_test::BuildArchive([&](abc::ObjectWriter top) {
+    for (const FillNode* fill : {&first, &second}) {
       abc::CurvesWriter curves(top, fill == &first ? "a" : "b");
       const Imath::V3f points[] = {{0, 0, 0}, {1, 0, 0}};
       const std::int32_t counts[] = {2};
       curves.Set({points, counts});
-      (*fill)(curves.ArbGeomParams());
+      (*fill)(curves.ArbGeomParams(), curves.UserProperties());
       curves.Close();
     }
   });
+}
+
+// The point attributes imported from the two nodes, or the message.
+std::string PointAttributesOfTwoNodes(const FillNode& first, const FillNode& second) {
+  const std::string bytes = TwoNodeArchive(first, second);
   try {
     return import_test::MemberText(ImportAlembicGroomFromBytes(import_test::AsBytes(bytes)), "point_attributes");
   } catch (const std::exception& error) {
@@ -178,16 +183,16 @@ std::string PointAttributesOfTwoNodes(const FillParams& first, const FillParams&
 
 // A vertex parameter "groom_w" holding two elements of `type`.
 template <typename T>
-FillParams Vertex(abc::DataType type, std::vector<T> values, const char* interpretation = nullptr) {
-  return [=](abc::CompoundWriter params) {
+FillNode Vertex(abc::DataType type, std::vector<T> values, const char* interpretation = nullptr) {
+  return [=](abc::CompoundWriter params, abc::CompoundWriter) {
     abc::MetaData tags = import_test::Tags({{"geoScope", "vtx"}});
     if (interpretation != nullptr) tags.Set("interpretation", interpretation);
     import_test::SetValues(abc::CreateArrayProperty(params, "groom_w", type, tags), values, 2);
   };
 }
 
-FillParams VertexStrings() {
-  return [](abc::CompoundWriter params) {
+FillNode VertexStrings() {
+  return [](abc::CompoundWriter params, abc::CompoundWriter) {
     const std::string texts[] = {"x", "y"};
     abc::SetSample(abc::CreateArrayProperty(params, "groom_w", {abc::Pod::String, 1},
                                             import_test::Tags({{"geoScope", "vtx"}})),
@@ -199,8 +204,8 @@ TEST(NodeMerge, CurveNodesStoringANameDifferentlyGiveTheConcatenatedText) {
   using abc::Pod;
   struct StorageCase {
     const char* label;
-    FillParams first;
-    FillParams second;
+    FillNode first;
+    FillNode second;
     const char* expected;
   };
   const std::vector<StorageCase> cases = {
@@ -224,6 +229,42 @@ TEST(NodeMerge, CurveNodesStoringANameDifferentlyGiveTheConcatenatedText) {
   for (const StorageCase& storage : cases) {
     SCOPED_TRACE(storage.label);
     EXPECT_EQ(PointAttributesOfTwoNodes(storage.first, storage.second), storage.expected);
+  }
+}
+
+// A float scalar user property "groom_x" of `values.size()` components.
+FillNode UserFloats(std::vector<float> values) {
+  return [=](abc::CompoundWriter, abc::CompoundWriter user) {
+    const abc::MetaData tags = import_test::Tags({{"interpretation", values.size() > 1 ? "vector" : ""}});
+    const abc::DataType type{abc::Pod::Float32, static_cast<std::uint8_t>(values.size())};
+    import_test::SetValues(abc::CreateScalarProperty(user, "groom_x", type, tags), values, 1);
+  };
+}
+
+// Groom attributes are compared by their text, which ends at a number JSON cannot hold: nodes
+// that agree up to there merge (the save fails later), nodes that differ before it do not.
+TEST(NodeMerge, GroomAttributesCompareByTheirTextUpToANonFiniteNumber) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  constexpr const char* kDifferent = "Curve nodes have different constant attributes; use uniform strand attributes";
+  struct TextCase {
+    const char* label;
+    FillNode first;
+    FillNode second;
+    const char* expected;  // the import's message, "" when it succeeds
+  };
+  const std::vector<TextCase> cases = {
+      {"NaN and NaN", UserFloats({nan}), UserFloats({nan}), ""},
+      {"pairs equal up to NaN and infinity", UserFloats({1, nan}), UserFloats({1, infinity}), ""},
+      {"NaN and a number", UserFloats({nan}), UserFloats({1}), kDifferent},
+      {"NaN and a pair starting with NaN", UserFloats({nan}), UserFloats({nan, 0}), kDifferent},
+      {"pairs differing before NaN", UserFloats({1, nan}), UserFloats({2, nan}), kDifferent},
+  };
+  for (const TextCase& text_case : cases) {
+    SCOPED_TRACE(text_case.label);
+    const std::string bytes = TwoNodeArchive(text_case.first, text_case.second);
+    EXPECT_EQ(test_support::MessageOf([&] { ImportAlembicGroomFromBytes(import_test::AsBytes(bytes)); }),
+              text_case.expected);
   }
 }
 
