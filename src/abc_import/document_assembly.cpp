@@ -23,7 +23,7 @@ Value CountValue(std::size_t count) { return groom::NumberValue(groom::UnsignedN
 }  // namespace
 
 void AssembleGroomDocument(groom::Groom& groom, CurveGeometry&& geometry, NodeAttributeSet&& merged,
-                   std::size_t curve_node_count) {
+                           std::size_t curve_node_count) {
   groom::Object& root = groom.members;
   const std::size_t point_count = geometry.positions.size() / 3;
   const std::size_t strand_count = geometry.counts.size();

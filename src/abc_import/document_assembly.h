@@ -17,6 +17,6 @@ namespace abc_import {
 // attributes restored, with their messages) and moves the three collections into their members.
 // Precondition: the size of `geometry.positions` is a multiple of 3.
 void AssembleGroomDocument(groom::Groom& groom, CurveGeometry&& geometry, NodeAttributeSet&& merged,
-                   std::size_t curve_node_count);
+                           std::size_t curve_node_count);
 
 }  // namespace abc_import

@@ -19,7 +19,7 @@ struct MergedAttributes {
 // width, anything else element by element, so that the merged value is the concatenation of
 // the elements either way.
 // Precondition: `first_node` is true for the first call only; every point and strand
-// attribute value is an array or a column of owned numbers.
+// attribute value is an array or a column.
 void MergeNodeAttributes(NodeAttributeSet&& node, MergedAttributes& merged, bool first_node);
 
 }  // namespace abc_import

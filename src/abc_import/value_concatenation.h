@@ -10,7 +10,7 @@ namespace abc_import {
 // type and width as numbers; otherwise `target` becomes the array of values of both element
 // sequences (a column's element is a number, or an array of `width` numbers), so that its text
 // is the concatenation of the two either way.
-// Precondition: each of `target` and `source` is an array or a column that owns its numbers.
+// Precondition: each of `target` and `source` is an array or a column.
 void AppendElements(groom::Value& target, groom::Value&& source);
 
 }  // namespace abc_import
