@@ -1,6 +1,5 @@
 #include "abc_import/curve_geometry.h"
 
-#include "abc_import/json_growth.h"
 #include "groom/vocabulary.h"
 
 #include <Imath/ImathVec.h>
@@ -9,8 +8,6 @@
 
 namespace abc_import {
 namespace {
-
-using groom::JsonValue;
 
 void AcceptCurves(const CurveNode& node, std::size_t points_so_far) {
   if (node.curves.Variance() != abc::TopologyVariance::Constant) {
@@ -26,28 +23,30 @@ void AcceptCurves(const CurveNode& node, std::size_t points_so_far) {
   }
 }
 
-// p × world with perspective division; Imath forms each sum left to right in double.
-JsonValue TransformedPoint(const Imath::V3f& stored, const Imath::M44d& world, groom::JsonAllocator& allocator) {
+// p × world with perspective division, written to out[0..2]; Imath forms each sum left to
+// right in double.
+void TransformPoint(const Imath::V3f& stored, const Imath::M44d& world, double* out) {
   Imath::V3d point;
   world.multVecMatrix(Imath::V3d(stored), point);
-  JsonValue triple(rapidjson::kArrayType);
-  triple.Reserve(3, allocator);
-  triple.PushBack(point.x, allocator).PushBack(point.y, allocator).PushBack(point.z, allocator);
-  return triple;
+  out[0] = point.x;
+  out[1] = point.y;
+  out[2] = point.z;
 }
 
 }  // namespace
 
-NodeCounts AppendCurveGeometry(const CurveNode& node, JsonValue& positions, JsonValue& counts,
-                               groom::JsonAllocator& allocator) {
-  AcceptCurves(node, positions.Size());
+NodeCounts AppendCurveGeometry(const CurveNode& node, CurveGeometry& geometry) {
+  std::vector<double>& positions = geometry.positions;
+  AcceptCurves(node, positions.size() / 3);
   const abc::CurvesSampleData sample = node.curves.ReadSample();
-  ReserveForAppend(positions, sample.positions.size(), allocator);
+  const std::size_t start = positions.size();
+  positions.resize(start + 3 * sample.positions.size());
+  double* out = positions.data() + start;
   for (const Imath::V3f& stored : sample.positions) {
-    positions.PushBack(TransformedPoint(stored, node.world, allocator), allocator);
+    TransformPoint(stored, node.world, out);
+    out += 3;
   }
-  ReserveForAppend(counts, sample.vertex_counts.size(), allocator);
-  for (const std::int32_t count : sample.vertex_counts) counts.PushBack(count, allocator);
+  geometry.counts.insert(geometry.counts.end(), sample.vertex_counts.begin(), sample.vertex_counts.end());
   return {sample.positions.size(), sample.vertex_counts.size()};
 }
 
