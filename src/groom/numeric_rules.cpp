@@ -14,33 +14,31 @@ constexpr const char* kNotNumber = "Attribute must contain numbers";
 constexpr const char* kImplausible = "Non-finite or implausible coordinate/attribute";
 constexpr const char* kNotInt32 = "Attribute must contain signed 32-bit integral numbers";
 
-std::optional<Number> NumberOf(const Value& value) {
-  const Number* number = AsNumber(value);
-  if (number == nullptr) return std::nullopt;
-  return *number;
-}
-
 }  // namespace
 
-const char* ConvertPlausibleFloat(std::optional<Number> number, float& out) {
-  if (!number) return kNotNumber;
-  const double x = ToDouble(*number);
+const char* ConvertPlausibleFloat(Number number, float& out) {
+  const double x = ToDouble(number);
   if (!std::isfinite(x) || std::fabs(x) > kPlausibleMagnitude) return kImplausible;
   out = static_cast<float>(x);
   return nullptr;
 }
 
-const char* ConvertPlausibleFloat(const Value& value, float& out) { return ConvertPlausibleFloat(NumberOf(value), out); }
+const char* ConvertPlausibleFloat(const Value& value, float& out) {
+  const Number* number = AsNumber(value);
+  return number == nullptr ? kNotNumber : ConvertPlausibleFloat(*number, out);
+}
 
-const char* ConvertStrictInt32(std::optional<Number> number, std::int32_t& out) {
-  if (!number) return kNotInt32;
-  const double x = ToDouble(*number);
+const char* ConvertStrictInt32(Number number, std::int32_t& out) {
+  const double x = ToDouble(number);
   if (!std::isfinite(x) || std::trunc(x) != x || x < kInt32Min || x > kInt32Max) return kNotInt32;
   out = static_cast<std::int32_t>(x);
   return nullptr;
 }
 
-const char* ConvertStrictInt32(const Value& value, std::int32_t& out) { return ConvertStrictInt32(NumberOf(value), out); }
+const char* ConvertStrictInt32(const Value& value, std::int32_t& out) {
+  const Number* number = AsNumber(value);
+  return number == nullptr ? kNotInt32 : ConvertStrictInt32(*number, out);
+}
 
 namespace {
 
@@ -59,9 +57,9 @@ T ThrowOnFailure(const Input& input) {
 
 }  // namespace
 
-float ReadPlausibleFloat(std::optional<Number> number) { return ThrowOnFailure<float>(number); }
+float ReadPlausibleFloat(Number number) { return ThrowOnFailure<float>(number); }
 float ReadPlausibleFloat(const Value& value) { return ThrowOnFailure<float>(value); }
-std::int32_t ReadStrictInt32(std::optional<Number> number) { return ThrowOnFailure<std::int32_t>(number); }
+std::int32_t ReadStrictInt32(Number number) { return ThrowOnFailure<std::int32_t>(number); }
 std::int32_t ReadStrictInt32(const Value& value) { return ThrowOnFailure<std::int32_t>(value); }
 
 std::optional<std::uint64_t> ReadDeclaredCount(const Value& value) {

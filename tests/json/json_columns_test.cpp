@@ -179,5 +179,40 @@ TEST(ParseGroomJson, OtherArraysStayPlain) {
   }
 }
 
+// Long arrays whose numbers change form late, or end in an element that breaks the column,
+// keep every number as its literal gives it.
+TEST(ParseGroomJson, LongArraysKeepEveryNumberWhateverItsForm) {
+  const auto repeated = [](const std::string& element, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += (i ? "," : "") + element;
+    return text;
+  };
+  struct Case {
+    std::string array;
+    int column_width;
+  };
+  const Case cases[] = {
+      {"[" + repeated("0.5", 100000) + ",7," + repeated("1.5", 1000) + "]", 0},
+      {"[" + repeated("7", 100000) + ",0.5," + repeated("8", 1000) + "]", 0},
+      {"[18446744073709551615," + repeated("-7", 100000) + "]", 0},
+      {"[" + repeated("-7", 100000) + ",18446744073709551615]", 0},
+      {"[" + repeated("[0.5,1e-7,3]", 50000) + ",[1,2,3.5]]", 3},
+      {"[" + repeated("[0.5,1e-7,3]", 50000) + ",[1,2]]", kPlain},
+      {"[" + repeated("1.5", 100000) + R"(,"x"])", kPlain},
+      {"[" + repeated("[1,2]", 50000) + ",[1,2,[]]]", kPlain},
+  };
+  for (const Case& c : cases) {
+    const groom::Groom groom = ReadBoth(R"({"positions":)" + c.array + "}");
+    ASSERT_EQ(groom.members.size(), 1u);
+    const auto* column = std::get_if<groom::Column>(&groom.members[0].value.data);
+    if (c.column_width == kPlain) {
+      EXPECT_FALSE(HoldsColumn(groom.members[0].value)) << c.array.substr(0, 40);
+      continue;
+    }
+    ASSERT_NE(column, nullptr) << c.array.substr(0, 40);
+    EXPECT_EQ(column->width, static_cast<std::size_t>(c.column_width));
+  }
+}
+
 }  // namespace
 }  // namespace json
