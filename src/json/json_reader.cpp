@@ -9,6 +9,8 @@
 #include <rapidjson/reader.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,7 +54,7 @@ class ColumnDraft {
 
   // Adds the first number, or the first of another form: the numbers start as doubles or
   // integers by the first one's form, and become Numbers when forms mix.
-  // Precondition: TakesNumber() and !AppendAsHeld(number).
+  // Precondition: TakesNumber(), and AppendAsHeld refused `number`.
   void AppendChangingForm(Number number) {
     if (held_ == Held::Nothing && number.form != Number::Form::UInt) {
       held_ = number.form == Number::Form::Double ? Held::Doubles : Held::Integers;
