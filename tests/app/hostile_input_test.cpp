@@ -129,8 +129,7 @@ RunResult RunWithTimeLimit(const Operation& operation, const TempDir& dir) {
 // archive whose top object holds the groom.
 void ExpectCompleteOutput(const Operation& operation, const std::string& output) {
   if (operation.word == "read") {
-    groom::JsonDocument document;
-    EXPECT_TRUE(json::ParseJsonObject(output.c_str(), document)) << "output is not a JSON object";
+    EXPECT_TRUE(json::ParseJsonObject(output)) << "output is not a JSON object";
     return;
   }
   try {
