@@ -10,8 +10,9 @@
 #include "abc_reader/xform_reader.h"
 #include "abc_reader_internal/archive_reader_state.h"
 #include "ogawa/resource_bounds.h"
-#include "reader_raw_archive.h"
-#include "reader_test_support.h"
+
+#include "abc_reader/raw_archive.h"
+#include "abc_reader/test_support.h"
 #include "support/damaged_copies.h"
 
 #include <gtest/gtest.h>

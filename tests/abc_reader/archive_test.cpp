@@ -3,7 +3,8 @@
 
 #include "abc_reader/archive_reader.h"
 #include "abc_reader/reader_errors.h"
-#include "reader_test_support.h"
+
+#include "abc_reader/test_support.h"
 
 #include <gtest/gtest.h>
 

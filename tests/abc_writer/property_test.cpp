@@ -5,7 +5,7 @@
 #include "abc_writer/node_creation.h"
 #include "abc_writer/property_writers.h"
 
-#include "abc/writer_test_support.h"
+#include "abc_writer/test_support.h"
 
 #include <gtest/gtest.h>
 

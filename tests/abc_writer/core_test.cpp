@@ -7,7 +7,7 @@
 #include "abc_writer/node_creation.h"
 #include "abc_writer/sample_setting.h"
 
-#include "abc/writer_test_support.h"
+#include "abc_writer/test_support.h"
 #include "support/message_of.h"
 
 #include <gtest/gtest.h>
