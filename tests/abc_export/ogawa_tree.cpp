@@ -1,10 +1,10 @@
 #include "abc_export/ogawa_tree.h"
 
+#include "support/files.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <stdexcept>
 
@@ -163,11 +163,7 @@ Node NodeAt(const Bytes& file, std::string_view path) {
 
 }  // namespace
 
-Bytes ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open test file");
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+Bytes ReadFileBytes(const std::filesystem::path& path) { return test_support::ReadFile<Bytes>(path); }
 
 std::string FirstDifference(const Bytes& expected, const Bytes& actual) {
   const Node expected_root = Root(expected);

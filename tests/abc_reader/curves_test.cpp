@@ -12,11 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,9 +42,8 @@ TEST(ReaderCurves, ExportedGroomsMatchTheirDocuments) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".abc") continue;
     const std::string stem = entry.path().stem().string();
-    std::ifstream json(folder + "/" + stem + ".json");
     rapidjson::Document document;
-    document.Parse(std::string(std::istreambuf_iterator<char>(json), {}).c_str());
+    document.Parse(test_support::ReadFile(entry.path().parent_path() / (stem + ".json")).c_str());
     ASSERT_FALSE(document.HasParseError()) << stem;
 
     const auto bytes = LoadFixture("export/" + stem + ".abc");

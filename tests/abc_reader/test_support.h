@@ -3,6 +3,7 @@
 // touches every object, property header and sample an archive holds.
 
 #include "abc_reader/archive_reader.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace reader_test {
 
+// The bytes of a file in the test data folder.
 inline std::vector<std::byte> LoadFixture(const std::string& name) {
-  std::ifstream in(std::string(MIRAVEL_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<std::byte> bytes(text.size());
-  if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
-  return bytes;
+  return test_support::ReadFile<std::vector<std::byte>>(test_support::TestData(name));
 }
 
 template <class T>

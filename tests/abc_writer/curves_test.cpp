@@ -49,7 +49,7 @@ TEST(WriterCurvesTest, ExampleBMatchesReference) {
   abc::Close(major);
   curves.Close();
   archive.Close();
-  ExpectSameArchive(out.str(), ReadFile("alembic-examples/example_b_curves.abc"));
+  ExpectSameArchive(out.str(), "alembic-examples/example_b_curves.abc");
 }
 
 // /ABC -> object -> its compound -> ".geom": the children of the ".geom" group.
