@@ -15,6 +15,11 @@ constexpr std::uint64_t kDataBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kHeaderSize = 16;
 constexpr int kMaxDepth = 64;  // an Alembic groom tree is a handful of levels deep
 constexpr std::string_view kVersionKey = "_ai_AlembicVersion";
+// The tool's name in the groom's user properties, followed by the project's version.
+constexpr std::string_view kToolNamePrefix = "Orbeck Miravel Groom IO ";
+constexpr std::size_t kTopObjectChild = 2;       // of the root group
+constexpr std::size_t kDigestSize = 16;          // before a sample's values
+constexpr std::size_t kObjectHashesSize = 32;    // at the end of an object's headers block
 
 enum class Kind { Group, Data, EmptyGroup, EmptyData };
 
@@ -113,8 +118,35 @@ std::string DataDifference(const std::string& path, std::span<const std::uint8_t
          "\n  expected: " + Around(expected, at) + "\n  actual:   " + Around(actual, at);
 }
 
+// Where a node sits in an Alembic archive, as far as the comparison cares: an object's group
+// holds its properties compound, its child objects, then its headers block, which ends in
+// the object's two hashes.
+enum class Role { Other, Object, ObjectHeaders };
+
+Role ChildRole(const std::string& path, Role role, std::size_t index, std::size_t count) {
+  if (path == "/") return index == kTopObjectChild ? Role::Object : Role::Other;
+  if (role != Role::Object || index == 0) return Role::Other;
+  return index + 1 == count ? Role::ObjectHeaders : Role::Object;
+}
+
+// The text of a string sample naming the tool (a digest, then "<prefix><version>" and its
+// NUL), or "" for any other block.
+std::string_view ToolName(std::span<const std::uint8_t> payload) {
+  if (payload.size() <= kDigestSize) return {};
+  const std::string_view text(reinterpret_cast<const char*>(payload.data()) + kDigestSize, payload.size() - kDigestSize);
+  if (!text.starts_with(kToolNamePrefix) || text.find('\0') != text.size() - 1) return {};
+  return text;
+}
+
+bool EqualBeforeHashes(std::span<const std::uint8_t> expected, std::span<const std::uint8_t> actual) {
+  return expected.size() == actual.size() && expected.size() >= kObjectHashesSize &&
+         std::equal(expected.begin(), expected.end() - kObjectHashesSize, actual.begin());
+}
+
+// Compares two subtrees at `path`; sets `renamed` when they name the tool with different
+// versions.
 std::string CompareNodes(const Bytes& expected_file, const Bytes& actual_file, const Node& expected,
-                         const Node& actual, const std::string& path, int depth) {
+                         const Node& actual, const std::string& path, Role role, int depth, bool& renamed) {
   if (expected.kind != actual.kind) {
     return path + ": expected " + Describe(expected) + ", actual " + Describe(actual);
   }
@@ -128,6 +160,12 @@ std::string CompareNodes(const Bytes& expected_file, const Bytes& actual_file, c
     if (std::equal(expected.payload.begin(), expected.payload.end(), actual.payload.begin(), actual.payload.end())) {
       return {};
     }
+    const std::string_view expected_tool = ToolName(expected.payload);
+    if (!expected_tool.empty() && !ToolName(actual.payload).empty() && expected_tool != ToolName(actual.payload)) {
+      renamed = true;
+      return {};
+    }
+    if (role == Role::ObjectHeaders && renamed && EqualBeforeHashes(expected.payload, actual.payload)) return {};
     return DataDifference(path, expected.payload, actual.payload);
   }
   if (expected.kind != Kind::Group) return {};
@@ -135,12 +173,17 @@ std::string CompareNodes(const Bytes& expected_file, const Bytes& actual_file, c
     return path + ": expected " + Describe(expected) + ", actual " + Describe(actual);
   }
   if (depth >= kMaxDepth) throw std::runtime_error("Ogawa tree is deeper than expected");
-  for (std::size_t i = 0; i < expected.children.size(); ++i) {
-    std::string difference =
-        CompareNodes(expected_file, actual_file, ReadNode(expected_file, expected.children[i]),
-                     ReadNode(actual_file, actual.children[i]), ChildPath(path, i), depth + 1);
+  // An object's headers block, its last child, sees whether its properties or child objects
+  // named the tool differently.
+  bool renamed_below = false;
+  const std::size_t count = expected.children.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string difference = CompareNodes(expected_file, actual_file, ReadNode(expected_file, expected.children[i]),
+                                          ReadNode(actual_file, actual.children[i]), ChildPath(path, i),
+                                          ChildRole(path, role, i, count), depth + 1, renamed_below);
     if (!difference.empty()) return difference;
   }
+  renamed = renamed || renamed_below;
   return {};
 }
 
@@ -171,7 +214,8 @@ std::string FirstDifference(const Bytes& expected, const Bytes& actual) {
   if (expected[5] != actual[5] || expected[6] != actual[6] || expected[7] != actual[7]) {
     return "header: frozen flag or version differs";
   }
-  return CompareNodes(expected, actual, expected_root, actual_root, "/", 0);
+  bool renamed = false;
+  return CompareNodes(expected, actual, expected_root, actual_root, "/", Role::Other, 0, renamed);
 }
 
 std::size_t ChildCount(const Bytes& file, std::string_view path) {
