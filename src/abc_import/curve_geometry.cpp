@@ -12,7 +12,7 @@ namespace {
 
 using groom::JsonValue;
 
-void AcceptCurves(const CurveNode& node, std::size_t points_so_far) {
+void AcceptCurves(const CurveNode& node) {
   if (node.curves.Variance() != abc::TopologyVariance::Constant) {
     throw std::runtime_error("Animated groom caches are outside this static interchange");
   }
@@ -21,9 +21,6 @@ void AcceptCurves(const CurveNode& node, std::size_t points_so_far) {
     throw std::runtime_error("Only nonperiodic linear strand curves are supported");
   }
   if (!node.curves.HasPositionsAndCounts()) throw std::runtime_error("Missing Alembic positions/counts");
-  if (node.curves.NumPositions() > groom::kMaxGroomPoints - points_so_far) {
-    throw std::runtime_error("Too many groom points");
-  }
 }
 
 // p × world with perspective division; Imath forms each sum left to right in double.
@@ -40,8 +37,9 @@ JsonValue TransformedPoint(const Imath::V3f& stored, const Imath::M44d& world, g
 
 NodeCounts AppendCurveGeometry(const CurveNode& node, JsonValue& positions, JsonValue& counts,
                                groom::JsonAllocator& allocator) {
-  AcceptCurves(node, positions.Size());
+  AcceptCurves(node);
   const abc::CurvesSampleData sample = node.curves.ReadSample();
+  if (sample.positions.size() > groom::kMaxGroomPoints - positions.Size()) throw std::runtime_error("Too many groom points");
   ReserveForAppend(positions, sample.positions.size(), allocator);
   for (const Imath::V3f& stored : sample.positions) {
     positions.PushBack(TransformedPoint(stored, node.world, allocator), allocator);

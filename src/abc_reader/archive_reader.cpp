@@ -138,9 +138,9 @@ std::size_t CompoundReader::ReadArrayElementCount(std::size_t i, std::uint64_t s
 
 // --- ObjectReader ---
 
-ObjectReader::ObjectReader(detail::ArchiveState* state, std::string_view name, std::optional<std::size_t> node,
+ObjectReader::ObjectReader(detail::ArchiveState* state, std::optional<std::size_t> node,
                            std::shared_ptr<const detail::PathLink> path)
-    : state_(state), name_(name), node_(node), path_(std::move(path)) {}
+    : state_(state), node_(node), path_(std::move(path)) {}
 
 const MetaData& ObjectReader::Metadata() const {
   return node_ ? state_->objects[*node_].header.metadata.Map() : EmptyMetaData();
@@ -158,7 +158,7 @@ ObjectReader ObjectReader::Child(std::size_t i) const {
   std::size_t target = stored;
   if (child.is_instance) {
     const auto resolved = detail::ResolveInstance(*state_, stored);
-    if (!resolved) return ObjectReader(state_, child.header.name, std::nullopt, nullptr);
+    if (!resolved) return ObjectReader(state_, std::nullopt, nullptr);
     // An instance whose path names itself stands for itself.
     target = *resolved;
   }
@@ -167,7 +167,7 @@ ObjectReader ObjectReader::Child(std::size_t i) const {
   // forwards in the file.
   const bool may_cycle = child.is_instance || offset >= node.group_offset;
   if (may_cycle && detail::OnPath(path_.get(), offset)) ThrowDamaged();
-  return ObjectReader(state_, child.header.name, target, Extend(path_, offset));
+  return ObjectReader(state_, target, Extend(path_, offset));
 }
 
 CompoundReader ObjectReader::Properties() const {
@@ -185,13 +185,9 @@ ArchiveReader& ArchiveReader::operator=(ArchiveReader&&) noexcept = default;
 
 ObjectReader ArchiveReader::Top() const {
   const std::size_t top = state_->TopNode();
-  return ObjectReader(state_.get(), kTopObjectName, top, Extend(nullptr, state_->objects[top].group_offset));
+  return ObjectReader(state_.get(), top, Extend(nullptr, state_->objects[top].group_offset));
 }
 
 const MetaData& ArchiveReader::Metadata() const { return state_->archive_metadata.Map(); }
-
-std::int32_t ArchiveReader::LibraryVersion() const { return state_->library_version; }
-
-std::span<const TimeSampling> ArchiveReader::TimeSamplings() const { return state_->time_samplings; }
 
 }  // namespace abc

@@ -9,7 +9,6 @@
 
 #include "abc_format/data_type.h"
 #include "abc_format/metadata.h"
-#include "abc_format/time_sampling.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -133,14 +132,11 @@ class CompoundReader {
 
 class ObjectReader {
  public:
-  // An invalid object: no name, no metadata, no children, no properties.
+  // An invalid object: no metadata, no children, no properties.
   ObjectReader() = default;
-  ObjectReader(detail::ArchiveState* state, std::string_view name, std::optional<std::size_t> node,
-               std::shared_ptr<const detail::PathLink> path);
+  ObjectReader(detail::ArchiveState* state, std::optional<std::size_t> node, std::shared_ptr<const detail::PathLink> path);
 
   bool Valid() const { return node_.has_value(); }
-  // The name under which the object was reached (an instance's own name).
-  std::string_view Name() const { return name_; }
   // The header's metadata (an instance reports its target's); the top object's is the
   // archive metadata.
   const MetaData& Metadata() const;
@@ -158,7 +154,6 @@ class ObjectReader {
 
  private:
   detail::ArchiveState* state_ = nullptr;
-  std::string_view name_;
   std::optional<std::size_t> node_;
   std::shared_ptr<const detail::PathLink> path_;
 };
@@ -172,12 +167,10 @@ class ArchiveReader {
   ArchiveReader(ArchiveReader&&) noexcept;
   ArchiveReader& operator=(ArchiveReader&&) noexcept;
 
-  // The top object (kTopObjectName), whose metadata is the archive metadata.
+  // The top object, whose metadata is the archive metadata.
   ObjectReader Top() const;
 
   const MetaData& Metadata() const;
-  std::int32_t LibraryVersion() const;
-  std::span<const TimeSampling> TimeSamplings() const;
 
  private:
   std::unique_ptr<detail::ArchiveState> state_;

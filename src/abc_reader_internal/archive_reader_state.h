@@ -85,9 +85,8 @@ struct ArchiveState {
 
   ogawa::File file;
   std::uint64_t work_left = 0;
-  std::int32_t library_version = 0;
   SharedMetaData archive_metadata;
-  std::vector<TimeSampling> time_samplings;
+  std::size_t num_time_samplings = 0;
   MetadataTable metadata_table;
   std::uint64_t top_ref = 0;
 

@@ -3,6 +3,7 @@
 // child-object headers of an object and the property headers of a compound. Every field is
 // checked against its block; a violation throws the damaged archive error.
 
+#include "abc_format/time_sampling.h"
 #include "abc_reader/archive_reader.h"
 
 #include <cstddef>

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace fileio {
 
@@ -38,7 +37,6 @@ class InputBytes {
 
   const char* data() const { return data_.get(); }
   std::size_t size() const { return size_; }
-  std::string_view View() const { return {data_.get(), size_}; }
 
  private:
   std::unique_ptr<char[]> data_;

@@ -51,9 +51,8 @@ bool IsReaderMessage(std::string_view message) {
 void ReadCurves(const abc::ObjectReader& object) {
   const abc::CurvesReader curves(object);
   (void)curves.Variance();
-  (void)curves.NumPositions();
   (void)curves.ReadKind();
-  (void)curves.ReadSample();
+  for (const Imath::V3f point : curves.ReadSample().positions) (void)point;
   if (curves.HasWidths()) (void)curves.ReadWidths();
   for (const abc::CompoundReader& compound : {curves.ArbGeomParams(), curves.UserProperties()}) {
     for (std::size_t i = 0; i < compound.NumProperties(); ++i) {

@@ -117,7 +117,6 @@ TEST(ReaderSafety, InstanceResolution) {
     const std::string error = MessageOf([&] {
       const ArchiveReader archive(file);
       const abc::ObjectReader instance = archive.Top().Child(0).Child(1);
-      EXPECT_EQ(instance.Name(), "inst");
       outcome = instance.Valid() ? "valid" : "invalid";
       if (!instance.Valid()) {
         EXPECT_EQ(instance.NumChildren(), 0u);

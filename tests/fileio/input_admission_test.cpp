@@ -51,7 +51,7 @@ TEST(ReadAdmittedInput, HoldsTheBytes) {
   const std::string content("{\"a\":1}\0tail\xff", 13);
   WriteFile(dir / "in.json", content);
   const InputBytes bytes = ReadAdmittedInput(dir / "in.json", kMessages);
-  EXPECT_EQ(bytes.View(), content);
+  EXPECT_EQ(Text(bytes), content);
 
   WriteFile(dir / "empty.json", "");
   const InputBytes empty = ReadAdmittedInput(dir / "empty.json", kMessages);
