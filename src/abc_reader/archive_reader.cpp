@@ -48,16 +48,14 @@ std::uint64_t SampleChildRef(const ogawa::Group& group, std::uint64_t child) {
   return ref;
 }
 
-ArraySample ReadArraySample(ArchiveState& state, const PropertyEntry& entry, std::uint64_t sample_index,
-                            bool values) {
+ArraySample ReadArraySample(ArchiveState& state, const PropertyEntry& entry, std::uint64_t sample_index) {
   if (entry.header.type != PropertyType::Array) ThrowPropertyTypeMismatch(entry.header.name);
   const std::uint64_t slot = SlotOf(entry, sample_index);
   const ogawa::Group group = state.file.ReadGroup(entry.group_ref);
   const auto block = state.file.ReadData(SampleChildRef(group, 2 * slot));
   const auto dims = state.file.ReadData(SampleChildRef(group, 2 * slot + 1));
-  const bool parses_values = values || IsStringPod(entry.header.data_type.pod);
-  state.Charge(kSampleCost + dims.size() + (parses_values ? block.size() : 0));
-  return detail::DecodeArraySample(block, dims, entry.header.data_type, values);
+  state.Charge(kSampleCost + dims.size() + block.size());
+  return detail::DecodeArraySample(block, dims, entry.header.data_type);
 }
 
 }  // namespace
@@ -128,12 +126,7 @@ ScalarSample CompoundReader::ReadScalar(std::size_t i, std::uint64_t sample_inde
 
 ArraySample CompoundReader::ReadArray(std::size_t i, std::uint64_t sample_index) const {
   const PropertyEntry& entry = Entry(i);
-  return ReadArraySample(*state_, entry, sample_index, true);
-}
-
-std::size_t CompoundReader::ReadArrayElementCount(std::size_t i, std::uint64_t sample_index) const {
-  const PropertyEntry& entry = Entry(i);
-  return ReadArraySample(*state_, entry, sample_index, false).num_elements;
+  return ReadArraySample(*state_, entry, sample_index);
 }
 
 // --- ObjectReader ---

@@ -114,10 +114,6 @@ class CompoundReader {
   ScalarSample ReadScalar(std::size_t i, std::uint64_t sample_index) const;
   // The same for an array property.
   ArraySample ReadArray(std::size_t i, std::uint64_t sample_index) const;
-  // Like ReadArray, but only the element count: the values are neither copied nor parsed
-  // (string values are still counted).
-  std::size_t ReadArrayElementCount(std::size_t i, std::uint64_t sample_index) const;
-
 
  private:
   friend struct detail::StateAccess;

@@ -20,8 +20,7 @@ std::uint64_t StoredSlot(const PropertyHeader& header, std::uint64_t sample_inde
 ScalarSample DecodeScalarSample(std::span<const std::byte> block, DataType type);
 
 // `block` is the payload of an array sample, `dims` the payload of its dimensions child
-// (empty when not stored). With `values` false the string values are counted, not copied.
-ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const std::byte> dims, DataType type,
-                              bool values);
+// (empty when not stored).
+ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const std::byte> dims, DataType type);
 
 }  // namespace abc::detail

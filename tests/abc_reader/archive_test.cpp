@@ -69,7 +69,6 @@ TEST(ReaderArchive, ExampleAHeadersAndSamples) {
   EXPECT_EQ(sample.dims, std::vector<std::uint64_t>{2});
   EXPECT_EQ(sample.num_elements, 2u);
   EXPECT_EQ(ValuesOf<float>(sample.bytes), (std::vector<float>{1.0f, 2.0f}));
-  EXPECT_EQ(props.ReadArrayElementCount(1, 0), 2u);
   EXPECT_EQ(props.Find("f32"), &props.Header(1));
   EXPECT_EQ(props.Find("missing"), nullptr);
 }
