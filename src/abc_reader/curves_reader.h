@@ -56,10 +56,10 @@ class StoredPoints {
   // Precondition: bytes.size() is a multiple of kPointBytes.
   explicit StoredPoints(std::span<const std::byte> bytes) : bytes_(bytes) {}
 
-  std::size_t size() const { return bytes_.size() / kPointBytes; }
-  bool empty() const { return bytes_.empty(); }
+  [[nodiscard]] std::size_t size() const { return bytes_.size() / kPointBytes; }
+  [[nodiscard]] bool empty() const { return bytes_.empty(); }
   // Precondition: i < size().
-  Imath::V3f operator[](std::size_t i) const { return Load(bytes_.data() + i * kPointBytes); }
+  [[nodiscard]] Imath::V3f operator[](std::size_t i) const { return Load(bytes_.data() + i * kPointBytes); }
   Iterator begin() const { return Iterator(bytes_.data()); }
   Iterator end() const { return Iterator(bytes_.data() + bytes_.size()); }
 
@@ -90,25 +90,25 @@ class CurvesReader {
   // kMissingProperty or kPropertyTypeMismatch followed by the name.
   explicit CurvesReader(const ObjectReader& object);
 
-  TopologyVariance Variance() const;
+  [[nodiscard]] TopologyVariance Variance() const;
   // Both "P" and "nVertices" exist and hold at least one sample.
-  bool HasPositionsAndCounts() const;
+  [[nodiscard]] bool HasPositionsAndCounts() const;
   // Sample 0 of "curveBasisAndType", so that the kind can be tested before any point is read.
   // Sample 0 of the curves includes their bounds: throws kPropertyWithoutSamples + name when
   // ".selfBnds" or "curveBasisAndType" has no sample.
-  CurveKind ReadKind() const;
+  [[nodiscard]] CurveKind ReadKind() const;
   // Sample 0's positions and counts (its kind is ReadKind()'s); both are empty when
   // HasPositionsAndCounts() is false. The positions are a view: no point is read until it is
   // used, so their number can be checked first.
-  CurvesSampleData ReadSample() const;
+  [[nodiscard]] CurvesSampleData ReadSample() const;
 
-  bool HasWidths() const { return has_widths_; }
+  [[nodiscard]] bool HasWidths() const { return has_widths_; }
   // Throws kMissingProperty + "width" without widths.
-  GeomParamSample ReadWidths() const;
+  [[nodiscard]] GeomParamSample ReadWidths() const;
 
   // Invalid when the schema has no such compound.
-  CompoundReader ArbGeomParams() const;
-  CompoundReader UserProperties() const;
+  [[nodiscard]] CompoundReader ArbGeomParams() const;
+  [[nodiscard]] CompoundReader UserProperties() const;
 
  private:
   CompoundReader geom_;

@@ -21,7 +21,7 @@ inline const InputMessages kMessages{"missing", "cannot open"};
 inline std::string_view Text(const InputBytes& bytes) { return {bytes.data(), bytes.size()}; }
 
 inline std::string AdmissionMessage(const std::filesystem::path& path) {
-  return MessageOf([&] { AdmitInputFile(path, kMessages); });
+  return MessageOf([&] { (void)AdmitInputFile(path, kMessages); });
 }
 
 }  // namespace fileio::input_admission_test

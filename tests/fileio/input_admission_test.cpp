@@ -43,7 +43,7 @@ TEST(AdmitInputFile, SizeLimitIsInclusive) {
   EXPECT_EQ(AdmissionMessage(dir / "limit"), "");
   std::filesystem::resize_file(dir / "limit", kMaxInputFileBytes + 1);
   EXPECT_EQ(AdmissionMessage(dir / "limit"), "missing");
-  EXPECT_EQ(MessageOf([&] { ReadAdmittedInput(dir / "limit", kMessages); }), "missing");
+  EXPECT_EQ(MessageOf([&] { (void)ReadAdmittedInput(dir / "limit", kMessages); }), "missing");
 }
 
 TEST(ReadAdmittedInput, HoldsTheBytes) {
@@ -60,8 +60,8 @@ TEST(ReadAdmittedInput, HoldsTheBytes) {
 
 TEST(ReadAdmittedInput, RefusesWhatAdmissionRefuses) {
   TempDir dir;
-  EXPECT_EQ(MessageOf([&] { ReadAdmittedInput(dir.path(), kMessages); }), "missing");
-  EXPECT_EQ(MessageOf([&] { ReadAdmittedInput(dir / "absent", kMessages); }), "missing");
+  EXPECT_EQ(MessageOf([&] { (void)ReadAdmittedInput(dir.path(), kMessages); }), "missing");
+  EXPECT_EQ(MessageOf([&] { (void)ReadAdmittedInput(dir / "absent", kMessages); }), "missing");
 }
 
 }  // namespace
