@@ -39,7 +39,9 @@ NodeCounts AppendCurveGeometry(const CurveNode& node, JsonValue& positions, Json
                                groom::JsonAllocator& allocator) {
   AcceptCurves(node);
   const abc::CurvesSampleData sample = node.curves.ReadSample();
-  if (sample.positions.size() > groom::kMaxGroomPoints - positions.Size()) throw std::runtime_error("Too many groom points");
+  if (sample.positions.size() > groom::kMaxGroomPoints - positions.Size()) {
+    throw std::runtime_error("Too many groom points");
+  }
   ReserveForAppend(positions, sample.positions.size(), allocator);
   for (const Imath::V3f& stored : sample.positions) {
     positions.PushBack(TransformedPoint(stored, node.world, allocator), allocator);

@@ -130,7 +130,8 @@ class ObjectReader {
  public:
   // An invalid object: no metadata, no children, no properties.
   ObjectReader() = default;
-  ObjectReader(detail::ArchiveState* state, std::optional<std::size_t> node, std::shared_ptr<const detail::PathLink> path);
+  ObjectReader(detail::ArchiveState* state, std::optional<std::size_t> node,
+               std::shared_ptr<const detail::PathLink> path);
 
   [[nodiscard]] bool Valid() const { return node_.has_value(); }
   // The header's metadata (an instance reports its target's); the top object's is the

@@ -50,7 +50,8 @@ struct GeomParamSample {
 // extent (their first element count of values is read) and in range. Throws kMissingProperty,
 // kPropertyTypeMismatch or kPropertyWithoutSamples followed by the name, or the damaged
 // archive error for an index out of range.
-[[nodiscard]] GeomParamSample ReadExpandedGeomParam(const CompoundReader& parent, std::string_view name,
+[[nodiscard]]
+GeomParamSample ReadExpandedGeomParam(const CompoundReader& parent, std::string_view name,
                                       const TypedTraits& traits);
 
 }  // namespace abc

@@ -41,9 +41,11 @@ std::size_t RequireTypedProperty(const CompoundReader& parent, std::string_view 
 
 // Sample 0 of the scalar or array property found by FindTypedProperty; nothing when absent.
 // Throws kPropertyWithoutSamples + name when it has no sample.
-[[nodiscard]] std::optional<ScalarSample> ReadFirstScalar(const CompoundReader& parent, std::string_view name,
+[[nodiscard]]
+std::optional<ScalarSample> ReadFirstScalar(const CompoundReader& parent, std::string_view name,
                                             const PropertyShape& shape, std::string_view label = {});
-[[nodiscard]] std::optional<ArraySample> ReadFirstArray(const CompoundReader& parent, std::string_view name,
+[[nodiscard]]
+std::optional<ArraySample> ReadFirstArray(const CompoundReader& parent, std::string_view name,
                                           const PropertyShape& shape, std::string_view label = {});
 
 }  // namespace abc

@@ -29,12 +29,14 @@ struct ObjectHeader {
 
 // An object's child headers block without its trailing hashes. At most `max_count` headers
 // are accepted.
-[[nodiscard]] std::vector<ObjectHeader> ParseObjectHeaders(std::span<const std::byte> block, const MetadataTable& table,
+[[nodiscard]]
+std::vector<ObjectHeader> ParseObjectHeaders(std::span<const std::byte> block, const MetadataTable& table,
                                              std::size_t max_count);
 
 // A compound's property headers block. At most `max_count` headers are accepted; time
 // sampling indices must be below `num_time_samplings`.
-[[nodiscard]] std::vector<PropertyHeader> ParsePropertyHeaders(std::span<const std::byte> block, const MetadataTable& table,
+[[nodiscard]]
+std::vector<PropertyHeader> ParsePropertyHeaders(std::span<const std::byte> block, const MetadataTable& table,
                                                  std::size_t num_time_samplings, std::size_t max_count);
 
 }  // namespace abc::detail

@@ -21,6 +21,7 @@ namespace abc::detail {
 
 // `block` is the payload of an array sample, `dims` the payload of its dimensions child
 // (empty when not stored).
-[[nodiscard]] ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const std::byte> dims, DataType type);
+[[nodiscard]]
+ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const std::byte> dims, DataType type);
 
 }  // namespace abc::detail

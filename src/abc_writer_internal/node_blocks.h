@@ -16,7 +16,8 @@ namespace abc::detail {
 
 // An object's child headers block: each child's header in creation order, then
 // `properties_hash`, then the children hash. Precondition: every child object is closed.
-[[nodiscard]] ogawa::ChildRef WriteObjectHeaders(WriterState& state, const Node& object, const Hash128& properties_hash);
+[[nodiscard]]
+ogawa::ChildRef WriteObjectHeaders(WriterState& state, const Node& object, const Hash128& properties_hash);
 
 // An object's group: its own compound's group, every child object's group in creation order,
 // then the headers block. Precondition: the compound and every child object are closed.

@@ -40,7 +40,8 @@ class SampleStore {
 
   // Writes `values` unless an equal numeric sample is stored. `count` (extent times number of
   // elements) is recorded with a new block.
-  [[nodiscard]] StoredSample WriteNumeric(ogawa::OgawaWriter& out, std::span<const std::byte> values, std::uint64_t count);
+  [[nodiscard]]
+  StoredSample WriteNumeric(ogawa::OgawaWriter& out, std::span<const std::byte> values, std::uint64_t count);
 
   // Writes the strings, each followed by a NUL byte, unless an equal string sample is stored.
   // Throws std::runtime_error when a string holds a NUL character.

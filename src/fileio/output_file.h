@@ -18,7 +18,8 @@ class OutputFileBuffer final : public std::streambuf {
 
   // Creates `name` in `folder` (mode 0666 before the umask on POSIX) and tells its identity;
   // returns nullptr when anything is already there or the file cannot be created.
-  [[nodiscard]] static std::unique_ptr<OutputFileBuffer> CreateExclusive(const platform::OutputFolder& folder,
+  [[nodiscard]]
+  static std::unique_ptr<OutputFileBuffer> CreateExclusive(const platform::OutputFolder& folder,
                                                            const std::filesystem::path& name,
                                                            platform::FileIdentity& identity);
 

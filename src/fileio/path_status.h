@@ -20,7 +20,8 @@ namespace fileio {
 
 // The same test for `name` in the held `folder`, so it also works where the full path would be
 // too long for the system; `path` (the full path) only names it in the error message.
-[[nodiscard]] bool ObjectExistsIn(const platform::OutputFolder& folder, const std::filesystem::path& name,
+[[nodiscard]]
+bool ObjectExistsIn(const platform::OutputFolder& folder, const std::filesystem::path& name,
                     const std::filesystem::path& path);
 
 }  // namespace fileio

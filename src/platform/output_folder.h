@@ -34,7 +34,8 @@ struct FileIdentity {
 // Creates the new file `name` in the folder for writing and tells its identity; fails when
 // anything (a file, a link, a dangling link) is already there, so nothing already there is
 // opened or followed.
-[[nodiscard]] std::error_code CreateExclusive(const OutputFolder& folder, const std::filesystem::path& name, NativeFile& file,
+[[nodiscard]]
+std::error_code CreateExclusive(const OutputFolder& folder, const std::filesystem::path& name, NativeFile& file,
                                 FileIdentity& identity);
 
 // Writes all `count` bytes. Precondition: `file` is open for writing.
@@ -42,7 +43,8 @@ struct FileIdentity {
 
 enum class SeekOrigin { begin, current, end };
 // Moves the file position; `position` receives the new one. Precondition: `file` is open.
-[[nodiscard]] std::error_code Seek(const NativeFile& file, std::int64_t offset, SeekOrigin origin, std::int64_t& position);
+[[nodiscard]]
+std::error_code Seek(const NativeFile& file, std::int64_t offset, SeekOrigin origin, std::int64_t& position);
 
 // Makes the file's content durable on its storage. Precondition: `file` is open for writing.
 [[nodiscard]] std::error_code FlushToStorage(const NativeFile& file);

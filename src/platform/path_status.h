@@ -15,7 +15,8 @@ namespace platform {
 
 // The same for `name` in `folder`, reached from the held folder where the platform holds one,
 // so that a name whose full path would be too long is still examined.
-[[nodiscard]] std::error_code StatusInFolderFollowingLinks(const OutputFolder& folder, const std::filesystem::path& name,
+[[nodiscard]]
+std::error_code StatusInFolderFollowingLinks(const OutputFolder& folder, const std::filesystem::path& name,
                                              std::filesystem::file_type& type);
 
 }  // namespace platform

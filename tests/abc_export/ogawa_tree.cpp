@@ -133,7 +133,8 @@ Role ChildRole(const std::string& path, Role role, std::size_t index, std::size_
 // NUL), or "" for any other block.
 std::string_view ToolName(std::span<const std::uint8_t> payload) {
   if (payload.size() <= kDigestSize) return {};
-  const std::string_view text(reinterpret_cast<const char*>(payload.data()) + kDigestSize, payload.size() - kDigestSize);
+  const auto values = payload.subspan(kDigestSize);
+  const std::string_view text(reinterpret_cast<const char*>(values.data()), values.size());
   if (!text.starts_with(kToolNamePrefix) || text.find('\0') != text.size() - 1) return {};
   return text;
 }

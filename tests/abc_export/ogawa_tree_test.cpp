@@ -28,7 +28,9 @@ std::size_t OffsetOf(const Bytes& file, const Bytes& bytes) {
   return static_cast<std::size_t>(at - file.begin());
 }
 
-std::size_t OffsetOf(const Bytes& file, std::string_view text) { return OffsetOf(file, Bytes(text.begin(), text.end())); }
+std::size_t OffsetOf(const Bytes& file, std::string_view text) {
+  return OffsetOf(file, Bytes(text.begin(), text.end()));
+}
 
 // Where the payload of the data block at `path` starts.
 std::size_t PayloadOffset(const Bytes& file, std::string_view path) {

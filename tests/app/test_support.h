@@ -30,7 +30,8 @@ struct Operation {
 };
 inline void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.word; }
 
-inline constexpr Operation kWrite{"write", "closest_guides_vec3i_and_float.json", "out.abc", "Failed writing Alembic output"};
+inline constexpr Operation kWrite{"write", "closest_guides_vec3i_and_float.json", "out.abc",
+                                  "Failed writing Alembic output"};
 inline constexpr Operation kRead{"read", "closest_guides_vec3i_and_float.abc", "out.json", "Failed writing JSON"};
 
 // The built converter, as an absolute path (under Wine the build's path names no drive).
