@@ -1,6 +1,5 @@
 #include "abc_reader/archive_reader.h"
 
-#include "abc_format/archive_format.h"
 #include "abc_reader/reader_errors.h"
 #include "abc_reader_internal/archive_reader_state.h"
 #include "abc_reader_internal/instance_resolution.h"

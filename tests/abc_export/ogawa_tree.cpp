@@ -1,5 +1,6 @@
 #include "abc_export/ogawa_tree.h"
 
+#include "abc_format/archive_format.h"
 #include "support/files.h"
 
 #include <algorithm>
@@ -17,9 +18,6 @@ constexpr int kMaxDepth = 64;  // an Alembic groom tree is a handful of levels d
 constexpr std::string_view kVersionKey = "_ai_AlembicVersion";
 // The tool's name in the groom's user properties, followed by the project's version.
 constexpr std::string_view kToolNamePrefix = "Orbeck Miravel Groom IO ";
-constexpr std::size_t kTopObjectChild = 2;       // of the root group
-constexpr std::size_t kDigestSize = 16;          // before a sample's values
-constexpr std::size_t kObjectHashesSize = 32;    // at the end of an object's headers block
 
 enum class Kind { Group, Data, EmptyGroup, EmptyData };
 
@@ -124,7 +122,7 @@ std::string DataDifference(const std::string& path, std::span<const std::uint8_t
 enum class Role { Other, Object, ObjectHeaders };
 
 Role ChildRole(const std::string& path, Role role, std::size_t index, std::size_t count) {
-  if (path == "/") return index == kTopObjectChild ? Role::Object : Role::Other;
+  if (path == "/") return index == abc::kTopObjectChild ? Role::Object : Role::Other;
   if (role != Role::Object || index == 0) return Role::Other;
   return index + 1 == count ? Role::ObjectHeaders : Role::Object;
 }
@@ -132,16 +130,16 @@ Role ChildRole(const std::string& path, Role role, std::size_t index, std::size_
 // The text of a string sample naming the tool (a digest, then "<prefix><version>" and its
 // NUL), or "" for any other block.
 std::string_view ToolName(std::span<const std::uint8_t> payload) {
-  if (payload.size() <= kDigestSize) return {};
-  const auto values = payload.subspan(kDigestSize);
+  if (payload.size() <= abc::kSampleDigestSize) return {};
+  const auto values = payload.subspan(abc::kSampleDigestSize);
   const std::string_view text(reinterpret_cast<const char*>(values.data()), values.size());
   if (!text.starts_with(kToolNamePrefix) || text.find('\0') != text.size() - 1) return {};
   return text;
 }
 
 bool EqualBeforeHashes(std::span<const std::uint8_t> expected, std::span<const std::uint8_t> actual) {
-  return expected.size() == actual.size() && expected.size() >= kObjectHashesSize &&
-         std::equal(expected.begin(), expected.end() - kObjectHashesSize, actual.begin());
+  return expected.size() == actual.size() && expected.size() >= abc::kObjectHashesSize &&
+         std::equal(expected.begin(), expected.end() - abc::kObjectHashesSize, actual.begin());
 }
 
 // Compares two subtrees at `path`; sets `renamed` when they name the tool with different

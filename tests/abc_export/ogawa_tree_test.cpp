@@ -2,6 +2,7 @@
 // reports every other difference, the digests and hashes included while the versions agree.
 
 #include "abc_export/ogawa_tree.h"
+#include "abc_format/archive_format.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ constexpr std::string_view kTopHeaders = "/2/2";
 Bytes AnotherVersion(Bytes file) {
   const std::size_t name = OffsetOf(file, kToolName);
   file[name + kToolName.size() - 1] = '3';
-  file[name - 16] ^= 0xff;  // digest
+  file[name - abc::kSampleDigestSize] ^= 0xff;  // digest
   file[PayloadOffset(file, kGroomHeaders)] ^= 0xff;  // the groom's properties hash
   const std::size_t top = PayloadOffset(file, kTopHeaders);
   file[top + ogawa_tree::DataAt(file, kTopHeaders).size() - 1] ^= 0xff;  // the top's children hash
@@ -66,22 +67,22 @@ TEST(OgawaTree, ReportsWhatTheVersionDoesNotExplain) {
     Bytes actual;
   };
   Bytes digest = Minimal();
-  digest[OffsetOf(digest, kToolName) - 16] ^= 1;
+  digest[OffsetOf(digest, kToolName) - abc::kSampleDigestSize] ^= 1;
   Bytes hash = Minimal();
   hash[PayloadOffset(hash, kGroomHeaders)] ^= 1;
   Bytes header = AnotherVersion(Minimal());
   header[PayloadOffset(header, kTopHeaders)] ^= 1;
   Bytes name = AnotherVersion(Minimal());
   name[OffsetOf(name, kToolName.substr(0, 6))] = 'o';
-  Bytes positions = AnotherVersion(Minimal());
-  positions[PayloadOffset(positions, "/2/1/0/0/1/0") + 16] ^= 1;
+  Bytes metadata = AnotherVersion(Minimal());  // compared after the tool's name
+  metadata[PayloadOffset(metadata, "/2/1/0/0/5/4/0") + abc::kSampleDigestSize] ^= 1;
 
   const Case cases[] = {
       {"a digest, with the same version", "/2/1/0/0/5/2/0", digest},
       {"an object's hash, with the same version", kGroomHeaders, hash},
       {"an object header before the hashes, with another version", kTopHeaders, header},
       {"the tool's name itself", "/2/1/0/0/5/2/0", name},
-      {"other samples, with another version", "/2/1/0/0/1/0", positions},
+      {"another sample, with another version", "/2/1/0/0/5/4/0", metadata},
   };
   for (const Case& c : cases) {
     const std::string difference = FirstDifference(Minimal(), c.actual);
