@@ -9,7 +9,7 @@
 namespace abc_import {
 namespace {
 
-void AcceptCurves(const CurveNode& node, std::size_t points_so_far) {
+void AcceptCurves(const CurveNode& node) {
   if (node.curves.Variance() != abc::TopologyVariance::Constant) {
     throw std::runtime_error("Animated groom caches are outside this static interchange");
   }
@@ -18,9 +18,6 @@ void AcceptCurves(const CurveNode& node, std::size_t points_so_far) {
     throw std::runtime_error("Only nonperiodic linear strand curves are supported");
   }
   if (!node.curves.HasPositionsAndCounts()) throw std::runtime_error("Missing Alembic positions/counts");
-  if (node.curves.NumPositions() > groom::kMaxGroomPoints - points_so_far) {
-    throw std::runtime_error("Too many groom points");
-  }
 }
 
 // p × world with perspective division, written to out[0..2]; Imath forms each sum left to
@@ -37,8 +34,11 @@ void TransformPoint(const Imath::V3f& stored, const Imath::M44d& world, double* 
 
 NodeCounts AppendCurveGeometry(const CurveNode& node, CurveGeometry& geometry) {
   std::vector<double>& positions = geometry.positions;
-  AcceptCurves(node, positions.size() / 3);
+  AcceptCurves(node);
   const abc::CurvesSampleData sample = node.curves.ReadSample();
+  if (sample.positions.size() > groom::kMaxGroomPoints - positions.size() / 3) {
+    throw std::runtime_error("Too many groom points");
+  }
   const std::size_t start = positions.size();
   positions.resize(start + 3 * sample.positions.size());
   double* out = positions.data() + start;

@@ -2,7 +2,7 @@
 // archive per rule: repeated names among properties and objects, interpretation, samples,
 // dimensions, string scalars, instances and indexed parameters.
 
-#include "abc/reader_raw_archive.h"
+#include "abc_reader/raw_archive.h"
 #include "abc_import/import_groom.h"
 
 #include "json_test_util.h"

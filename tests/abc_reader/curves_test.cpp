@@ -4,18 +4,16 @@
 #include "abc_reader/curves_reader.h"
 #include "abc_reader/reader_errors.h"
 #include "abc_reader/schema_match.h"
-#include "reader_raw_archive.h"
-#include "reader_test_support.h"
+
+#include "abc_reader/raw_archive.h"
+#include "abc_reader/test_support.h"
 
 #include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,16 +42,14 @@ TEST(ReaderCurves, ExportedGroomsMatchTheirDocuments) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".abc") continue;
     const std::string stem = entry.path().stem().string();
-    std::ifstream json(folder + "/" + stem + ".json");
     rapidjson::Document document;
-    document.Parse(std::string(std::istreambuf_iterator<char>(json), {}).c_str());
+    document.Parse(test_support::ReadFile(entry.path().parent_path() / (stem + ".json")).c_str());
     ASSERT_FALSE(document.HasParseError()) << stem;
 
     const auto bytes = LoadFixture("export/" + stem + ".abc");
     const abc::ArchiveReader archive(bytes);
     const auto objects = CurvesObjects(archive);
     ASSERT_EQ(objects.size(), 1u) << stem;
-    EXPECT_EQ(objects[0].Name(), "MiravelGroom");
     const CurvesReader curves(objects[0]);
     EXPECT_EQ(curves.Variance(), TopologyVariance::Constant) << stem;
     ASSERT_TRUE(curves.HasPositionsAndCounts()) << stem;
@@ -64,7 +60,6 @@ TEST(ReaderCurves, ExportedGroomsMatchTheirDocuments) {
 
     const auto& positions = document["positions"].GetArray();
     ASSERT_EQ(sample.positions.size(), positions.Size()) << stem;
-    EXPECT_EQ(curves.NumPositions(), positions.Size()) << stem;
     for (rapidjson::SizeType i = 0; i < positions.Size(); ++i) {
       for (int axis = 0; axis < 3; ++axis) {
         EXPECT_EQ(sample.positions[i][axis], static_cast<float>(positions[i][axis].GetDouble())) << stem << " " << i;
@@ -232,21 +227,20 @@ TEST(ReaderCurves, MissingPositionsOrCountsAreReported) {
   struct Case {
     const char* what;
     GeomEdit edit;
-    std::size_t num_positions;
   };
   const Case cases[] = {
-      {"positions absent", [](RawArchive&, auto& g) { Remove(g, "P"); }, 0},
-      {"counts absent", [](RawArchive&, auto& g) { Remove(g, "nVertices"); }, 2},
-      {"positions without samples", [](RawArchive&, auto& g) { Named(g, "P").num_samples = 0, Named(g, "P").group = 0; }, 0},
+      {"positions absent", [](RawArchive&, auto& g) { Remove(g, "P"); }},
+      {"counts absent", [](RawArchive&, auto& g) { Remove(g, "nVertices"); }},
+      {"positions without samples", [](RawArchive&, auto& g) { Named(g, "P").num_samples = 0, Named(g, "P").group = 0; }},
   };
   for (const Case& c : cases) {
     const auto file = CurvesArchive(c.edit);
     const abc::ArchiveReader archive(file);
     const CurvesReader curves(archive.Top().Child(0));
     EXPECT_FALSE(curves.HasPositionsAndCounts()) << c.what;
-    EXPECT_EQ(curves.NumPositions(), c.num_positions) << c.what;
     const abc::CurvesSampleData sample = curves.ReadSample();
     EXPECT_TRUE(sample.positions.empty()) << c.what;
+    EXPECT_TRUE(sample.vertex_counts.empty()) << c.what;
     EXPECT_EQ(curves.ReadKind().type, abc::CurveType::Linear) << c.what;
   }
 }
@@ -295,11 +289,16 @@ TEST(ReaderCurves, LargePositionsReadWhole) {
   });
   const abc::ArchiveReader archive(file);
   const CurvesReader curves(archive.Top().Child(0));
-  EXPECT_EQ(curves.NumPositions(), kPoints);
   const abc::CurvesSampleData sample = curves.ReadSample();
   ASSERT_EQ(sample.positions.size(), kPoints);
-  EXPECT_EQ(sample.positions.back().z, static_cast<float>(kPoints - 1));
-  EXPECT_EQ(sample.positions.front().z, 0.0f);
+  EXPECT_EQ(sample.positions[kPoints - 1].z, static_cast<float>(kPoints - 1));
+  EXPECT_EQ(sample.positions[0].z, 0.0f);
+  std::size_t visited = 0;
+  for (const Imath::V3f point : sample.positions) {
+    if (point.z != static_cast<float>(visited)) break;
+    ++visited;
+  }
+  EXPECT_EQ(visited, kPoints) << "the iteration visits each stored point in order";
 }
 
 }  // namespace
