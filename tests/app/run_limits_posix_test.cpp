@@ -154,7 +154,7 @@ TEST(Memory, AllocationFailuresEndInTheErrorLine) {
     const std::string input = operation.word == std::string("write") ? "groom.json" : "groom.abc";
     int failed = 0;
     int succeeded = 0;
-    for (rlim_t megabytes = 16; megabytes <= 48; megabytes += 4) {
+    for (rlim_t megabytes = 8; megabytes <= 48; megabytes += 4) {
       SCOPED_TRACE(std::string(operation.word) + " in " + std::to_string(megabytes) + " MiB");
       TempDir folder;
       const LimitedRun run =
