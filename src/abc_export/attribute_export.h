@@ -1,27 +1,23 @@
 #pragma once
-// One attribute collection of a groom document written into one Alembic compound as typed
-// geometry parameters, one property per attribute.
+// One attribute collection of a groom written into one Alembic compound as typed geometry
+// parameters, one property per attribute.
 
 #include "abc_export/name_registry.h"
 #include "abc_format/typed_traits.h"
 #include "abc_writer/archive_writer.h"
 #include "groom/indexed_object.h"
-#include "groom/json_types.h"
-#include "groom/number_block.h"
+#include "groom/typed_attribute.h"
+
+#include <vector>
 
 namespace abc_export {
 
 // Visits the collection's attributes in member order. An attribute whose name `registry`
-// already holds is not written: a copy of its values, made with `allocator`, goes into
-// `shadows` under its name. Every other
-// attribute is registered, its kind is chosen from its name and first element, all its
-// elements are converted into one contiguous array, and that array is written as one
-// geometry parameter of `scope` into `compound`.
-// Precondition: the collection passed validation (an object whose members are non-empty
-// arrays of the domain's length, or blocks in `blocks` standing for them). Throws the kind
-// and numeric rule messages on the first element that does not fit.
-void WriteAttributeCollection(abc::CompoundWriter compound, const groom::JsonValue& collection,
-                              const groom::NumberBlocks& blocks, abc::GeometryScope scope, NameRegistry& registry, groom::IndexedObject& shadows,
-                              groom::JsonAllocator& allocator);
+// already holds is not written: its values as the groom holds them go into `shadows` under
+// its name (when `shadows` is null, such an attribute leaves no trace). Every other attribute is registered and its converted values are written as one
+// geometry parameter of `scope` into `compound`; one whose values did not convert ends the
+// export with the kind rule's message.
+void WriteAttributeCollection(abc::CompoundWriter compound, const std::vector<groom::TypedAttribute>& collection,
+                              abc::GeometryScope scope, NameRegistry& registry, groom::IndexedObject* shadows);
 
 }  // namespace abc_export

@@ -9,14 +9,12 @@
 
 namespace abc_export {
 
-std::vector<rapidjson::SizeType> CarriedMemberOrder(const groom::JsonValue& root) {
-  std::vector<rapidjson::SizeType> order(root.MemberCount());
-  std::iota(order.begin(), order.end(), rapidjson::SizeType{0});
+std::vector<std::size_t> CarriedMemberOrder(const groom::Object& root) {
+  std::vector<std::size_t> order(root.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
   for (std::string_view bulk : groom::kBulkMembers) {
-    const auto named_bulk = [&](rapidjson::SizeType index) {
-      return groom::JsonString(root.MemberBegin()[index].name) == bulk;
-    };
-    const auto found = std::find_if(order.begin(), order.end(), named_bulk);
+    const auto found = std::find_if(order.begin(), order.end(),
+                                    [&](std::size_t index) { return root[index].name == bulk; });
     if (found == order.end()) continue;
     *found = order.back();  // the last member moves into the freed slot
     order.pop_back();
@@ -24,17 +22,13 @@ std::vector<rapidjson::SizeType> CarriedMemberOrder(const groom::JsonValue& root
   return order;
 }
 
-void CopyCarriedMembers(const groom::JsonValue& root, groom::JsonDocument& metadata) {
-  groom::JsonAllocator& allocator = metadata.GetAllocator();
-  metadata.SetObject();
-  for (rapidjson::SizeType index : CarriedMemberOrder(root)) {
-    const auto& member = root.MemberBegin()[index];
-    metadata.AddMember(groom::JsonValue(member.name, allocator), groom::JsonValue(member.value, allocator),
-                       allocator);
-  }
+groom::Object CopyCarriedMembers(const groom::Groom& groom) {
+  groom::Object metadata;
+  for (std::size_t index : CarriedMemberOrder(groom.members)) metadata.push_back(groom.members[index]);
+  return metadata;
 }
 
-std::string SerializeEmbeddedMetadata(const groom::JsonValue& metadata) {
+std::string SerializeEmbeddedMetadata(const groom::Object& metadata) {
   std::string text;
   if (!json::WriteCompactJson(metadata, text)) throw std::runtime_error("Failed writing Alembic output");
   return text;

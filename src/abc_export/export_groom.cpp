@@ -10,7 +10,6 @@
 #include "fileio/staged_output.h"
 #include "groom/indexed_object.h"
 #include "groom/set_member.h"
-#include "groom/validation.h"
 #include "groom/vocabulary.h"
 #include "groom_archive/layout.h"
 
@@ -20,9 +19,8 @@ namespace abc_export {
 namespace {
 
 using groom::AttributeDomain;
-using groom::JsonAllocator;
-using groom::JsonDocument;
-using groom::JsonValue;
+using groom::Object;
+using groom::Value;
 using groom_archive::kCurvesObjectName;
 using groom_archive::kGeneratedGroomAttributesMember;
 using groom_archive::kGeneratedVersionMajor;
@@ -33,17 +31,18 @@ using groom_archive::kMiravelToolProperty;
 using groom_archive::kShadowedAttributesMember;
 using groom_archive::ScopeOfDomain;
 
+// The collections written into ".arbGeomParams", in the order that decides which of two
+// attributes of one name is shadowed; their index in ValidGroom::collections.
 struct CurveCollection {
   std::string_view name;
+  std::size_t index;
   abc::GeometryScope scope;
 };
-
-// The collections written into ".arbGeomParams", in the order that decides which of two
-// attributes of one name is shadowed.
 constexpr std::array<CurveCollection, 2> kCurveCollections = {{
-    {groom::kPointAttributes, ScopeOfDomain(AttributeDomain::Point)},
-    {groom::kStrandAttributes, ScopeOfDomain(AttributeDomain::Strand)},
+    {groom::kPointAttributes, 0, ScopeOfDomain(AttributeDomain::Point)},
+    {groom::kStrandAttributes, 1, ScopeOfDomain(AttributeDomain::Strand)},
 }};
+constexpr std::size_t kGroomCollectionIndex = 2;
 
 // "P", "nVertices", "curveBasisAndType" and the self bounds: one linear, non-periodic sample.
 void WriteCurvesSample(const groom::StrandGeometry& strands, abc::CurvesWriter& curves) {
@@ -56,34 +55,28 @@ void WriteCurvesSample(const groom::StrandGeometry& strands, abc::CurvesWriter& 
   curves.Set(sample);
 }
 
-// Point then strand attributes into ".arbGeomParams"; the shadowed ones are recorded in
-// the metadata by collection name.
-void WriteCurveAttributes(const JsonValue& root, const groom::NumberBlocks& blocks, abc::CompoundWriter arb_geom_params,
-                          JsonDocument& metadata) {
-  JsonAllocator& allocator = metadata.GetAllocator();
+// Point then strand attributes into ".arbGeomParams"; the shadowed ones are recorded in the
+// metadata by collection name.
+void WriteCurveAttributes(const groom::ValidGroom& valid, abc::CompoundWriter arb_geom_params, Object& metadata) {
   NameRegistry registry;
-  JsonValue shadow_record(rapidjson::kObjectType);
+  Object shadow_record;
   for (const CurveCollection& collection : kCurveCollections) {
-    const JsonValue* attributes = groom::FindMember(root, collection.name);
-    if (attributes == nullptr) continue;
     groom::IndexedObject shadows;
-    WriteAttributeCollection(arb_geom_params, *attributes, blocks, collection.scope, registry, shadows, allocator);
-    if (shadows.MemberCount() > 0) groom::SetMember(shadow_record, collection.name, shadows.Take(), allocator);
+    WriteAttributeCollection(arb_geom_params, valid.collections[collection.index], collection.scope, registry,
+                             &shadows);
+    if (shadows.MemberCount() > 0) groom::SetMember(shadow_record, collection.name, Value{shadows.Take()});
   }
-  if (shadow_record.MemberCount() > 0) {
-    groom::SetMember(metadata, kShadowedAttributesMember, std::move(shadow_record), allocator);
-  }
+  if (!shadow_record.empty()) groom::SetMember(metadata, kShadowedAttributesMember, Value{std::move(shadow_record)});
 }
 
-// Writes each groom identification property that no groom attribute supplied; returns
-// the names of those generated, in writing order.
-JsonValue WriteGeneratedProperties(abc::CompoundWriter user_properties, const NameRegistry& registry,
-                                   JsonAllocator& allocator) {
-  JsonValue generated(rapidjson::kArrayType);
+// Writes each groom identification property that no groom attribute supplied; returns the
+// names of those generated, in writing order.
+groom::Array WriteGeneratedProperties(abc::CompoundWriter user_properties, const NameRegistry& registry) {
+  groom::Array generated;
   const auto generate = [&](std::string_view name, auto value) {
     if (Contains(registry, name)) return;
     abc::WriteScalarProperty(user_properties, name, value);
-    generated.PushBack(JsonValue(groom::JsonName(name)), allocator);
+    generated.push_back(groom::StringValue(name));
   };
   generate(groom::kVersionMajorName, kGeneratedVersionMajor);
   generate(groom::kVersionMinorName, kGeneratedVersionMinor);
@@ -91,44 +84,35 @@ JsonValue WriteGeneratedProperties(abc::CompoundWriter user_properties, const Na
   return generated;
 }
 
-// Groom attributes, generated properties, tool identification and embedded metadata
-// into ".userProperties".
-void WriteUserProperties(const JsonValue& root, const groom::NumberBlocks& blocks, abc::CompoundWriter user_properties,
-                         JsonDocument& metadata) {
-  JsonAllocator& allocator = metadata.GetAllocator();
+// Groom attributes, generated properties, tool identification and embedded metadata into
+// ".userProperties". A repeated name within the groom collection is written once and leaves
+// no trace.
+void WriteUserProperties(const groom::ValidGroom& valid, abc::CompoundWriter user_properties, Object& metadata) {
   NameRegistry registry;
-  if (const JsonValue* attributes = groom::FindMember(root, groom::kGroomAttributes)) {
-    groom::IndexedObject repeats;  // dropped: a repeat within the groom collection leaves no trace
-    WriteAttributeCollection(user_properties, *attributes, blocks, ScopeOfDomain(AttributeDomain::Groom), registry,
-                             repeats, allocator);
-  }
-  JsonValue generated = WriteGeneratedProperties(user_properties, registry, allocator);
-  if (!generated.Empty()) {
-    groom::SetMember(metadata, kGeneratedGroomAttributesMember, std::move(generated), allocator);
-  }
+  WriteAttributeCollection(user_properties, valid.collections[kGroomCollectionIndex],
+                           ScopeOfDomain(AttributeDomain::Groom), registry, nullptr);
+  groom::Array generated = WriteGeneratedProperties(user_properties, registry);
+  if (!generated.empty()) groom::SetMember(metadata, kGeneratedGroomAttributesMember, Value{std::move(generated)});
   abc::WriteScalarProperty(user_properties, kMiravelToolProperty, kGroomToolName);
   abc::WriteScalarProperty(user_properties, kMiravelMetadataProperty, SerializeEmbeddedMetadata(metadata));
 }
 
 }  // namespace
 
-void ExportGroom(const JsonValue& root, const std::filesystem::path& destination, const groom::NumberBlocks& blocks) {
-  const groom::StrandGeometry strands = groom::ValidateGroomDocument(root, blocks);
+void ExportGroom(const groom::Groom& groom, const std::filesystem::path& destination) {
+  const groom::ValidGroom valid = groom::ValidateGroomDocument(groom);
   const fileio::OutputMessages messages{"Cannot create Alembic output", "Failed writing Alembic output"};
-  fileio::WriteStagedFile(destination, messages,
-                          [&](std::ostream& out) { WriteGroomArchive(root, strands, out, blocks); });
+  fileio::WriteStagedFile(destination, messages, [&](std::ostream& out) { WriteGroomArchive(groom, valid, out); });
 }
 
-void WriteGroomArchive(const JsonValue& root, const groom::StrandGeometry& strands, std::ostream& out,
-                       const groom::NumberBlocks& blocks) {
+void WriteGroomArchive(const groom::Groom& groom, const groom::ValidGroom& valid, std::ostream& out) {
   abc::ArchiveWriter archive(out, abc::MetaData{});
   abc::CurvesWriter curves(archive.Top(), kCurvesObjectName);
-  WriteCurvesSample(strands, curves);
+  WriteCurvesSample(valid.strands, curves);
 
-  JsonDocument metadata;
-  CopyCarriedMembers(root, metadata);
-  WriteCurveAttributes(root, blocks, curves.ArbGeomParams(), metadata);
-  WriteUserProperties(root, blocks, curves.UserProperties(), metadata);
+  Object metadata = CopyCarriedMembers(groom);
+  WriteCurveAttributes(valid, curves.ArbGeomParams(), metadata);
+  WriteUserProperties(valid, curves.UserProperties(), metadata);
 
   // The schema finishes ".userProperties" before ".arbGeomParams", then the object; the
   // archive writes what remains and freezes the file before the stream is closed.

@@ -1,8 +1,7 @@
 #pragma once
-// `write`: a groom document becomes an Alembic archive at the destination.
+// `write`: a groom becomes an Alembic archive at the destination.
 
-#include "groom/json_types.h"
-#include "groom/number_block.h"
+#include "groom/groom.h"
 #include "groom/validation.h"
 
 #include <filesystem>
@@ -10,17 +9,13 @@
 
 namespace abc_export {
 
-// Validates the document, stages the destination, writes the archive and commits it.
-// Throws std::runtime_error with one message on any failure; nothing is left on disk then.
-// `blocks` stand for the bulk arrays they replace. Precondition: every block has one or two
-// dimensions and stays unchanged meanwhile.
-void ExportGroom(const groom::JsonValue& root, const std::filesystem::path& destination,
-                 const groom::NumberBlocks& blocks = {});
+// Validates the groom, stages the destination, writes the archive and commits it. Throws
+// std::runtime_error with one message on any failure; nothing is left on disk then.
+// Precondition: the groom's columns stay unchanged meanwhile.
+void ExportGroom(const groom::Groom& groom, const std::filesystem::path& destination);
 
-// Writes the archive of a validated document into `out`; ExportGroom writes it into the
-// staged destination. Precondition: `strands` is what ValidateGroomDocument(root, blocks)
-// returned.
-void WriteGroomArchive(const groom::JsonValue& root, const groom::StrandGeometry& strands, std::ostream& out,
-                       const groom::NumberBlocks& blocks = {});
+// Writes the archive of a validated groom into `out`; ExportGroom writes it into the staged
+// destination. Precondition: `valid` is what ValidateGroomDocument(groom) returned.
+void WriteGroomArchive(const groom::Groom& groom, const groom::ValidGroom& valid, std::ostream& out);
 
 }  // namespace abc_export

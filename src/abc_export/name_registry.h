@@ -2,7 +2,7 @@
 // The names already written into one Alembic compound during one export: property names
 // within a compound are unique, so a later attribute of a registered name is shadowed.
 
-#include "groom/member_index.h"
+#include "groom/name_hash.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include "abc_reader/reader_errors.h"
 #include "abc_reader/typed_property_reader.h"
-#include "abc_reader_internal/archive_reader_state.h"
 
 #include <cstring>
 #include <string_view>
@@ -94,17 +93,11 @@ bool CurvesReader::HasPositionsAndCounts() const {
   return HasSamples(geom_, positions_) && HasSamples(geom_, vertex_counts_);
 }
 
-std::size_t CurvesReader::NumPositions() const {
-  if (!HasSamples(geom_, positions_)) return 0;
-  return geom_.ReadArrayElementCount(*positions_, 0);
-}
-
 CurvesSampleData CurvesReader::ReadSample() const {
   CurvesSampleData data;
   if (HasPositionsAndCounts()) {
-    const ArraySample points = geom_.ReadArray(*positions_, 0);
-    data.positions.resize(points.num_elements);
-    if (!points.bytes.empty()) std::memcpy(data.positions.data(), points.bytes.data(), points.bytes.size());
+    // The constructor checked the type: float32 x, y, z.
+    data.positions = StoredPoints(geom_.ReadArray(*positions_, 0).bytes);
     // Counts stored with a larger extent read as their first num_elements values.
     const ArraySample counts = geom_.ReadArray(*vertex_counts_, 0);
     data.vertex_counts.resize(counts.num_elements);

@@ -51,12 +51,11 @@ ArchiveState::ArchiveState(std::span<const std::byte> bytes) : file(bytes) {
   const ogawa::Group root = file.Root();
   CheckRootKinds(root);
   if (ReadVersion(file, root.ChildRef(kFileVersionChild)) != kFileVersion) Throw(kUnsupportedFileVersion);
-  library_version = ReadVersion(file, root.ChildRef(kLibraryVersionChild));
-  if (library_version < kMinLibraryVersion) Throw(kUnsupportedLibraryVersion);
+  if (ReadVersion(file, root.ChildRef(kLibraryVersionChild)) < kMinLibraryVersion) Throw(kUnsupportedLibraryVersion);
   top_ref = root.ChildRef(kTopObjectChild);
   const auto archive_metadata_text = AsText(file.ReadData(root.ChildRef(kArchiveMetadataChild)));
   archive_metadata = SharedMetaData(std::make_shared<const MetaData>(MetaData::Parse(archive_metadata_text)));
-  time_samplings = ParseTimeSamplings(file.ReadData(root.ChildRef(kTimeSamplingsChild)));
+  num_time_samplings = ParseTimeSamplings(file.ReadData(root.ChildRef(kTimeSamplingsChild))).size();
   metadata_table = ParseMetadataTable(file.ReadData(root.ChildRef(kMetadataTableChild)));
 }
 
@@ -111,7 +110,7 @@ std::size_t ArchiveState::CompoundNodeFor(std::uint64_t group_ref) {
     if (!group.IsDataChild(count - 1)) ThrowDamaged();
     const auto block = file.ReadData(group.ChildRef(count - 1));
     Charge(block.size());
-    auto headers = ParsePropertyHeaders(block, metadata_table, time_samplings.size(), count - 1);
+    auto headers = ParsePropertyHeaders(block, metadata_table, num_time_samplings, count - 1);
     node.properties.reserve(headers.size());
     for (std::size_t i = 0; i < headers.size(); ++i) {
       if (group.IsDataChild(i)) ThrowDamaged();

@@ -1,10 +1,9 @@
 #include "app/driver.h"
 
-#include "abc_export/export_groom.h"
-#include "abc_import/import_groom.h"
+#include "conversion/read_groom.h"
+#include "conversion/write_groom.h"
 #include "fileio/absolute_path.h"
 #include "fileio/conversion_paths.h"
-#include "fileio/groom_json.h"
 #include "groom_archive/version.h"
 
 #include <filesystem>
@@ -25,24 +24,22 @@ bool IsVersionQuery(const std::vector<std::string>& arguments) {
 
 Conversion ReadConversion(const std::vector<std::string>& arguments) {
   if (arguments.size() != 3) throw std::runtime_error(kUsageMessage);
-  Conversion conversion{arguments[0], fileio::MakeAbsolutePath(arguments[1]), {}};
-  conversion.output = fileio::MakeAbsolutePath(arguments[2]);
-  return conversion;
+  Conversion request{arguments[0], fileio::MakeAbsolutePath(arguments[1]), {}};
+  request.output = fileio::MakeAbsolutePath(arguments[2]);
+  return request;
 }
 
-void CheckPaths(const Conversion& conversion) {
-  fileio::CheckInputIsNotOutput(conversion.input, conversion.output);
-  fileio::CheckDestinationIsFree(conversion.output);
+void CheckPaths(const Conversion& request) {
+  fileio::CheckInputIsNotOutput(request.input, request.output);
+  fileio::CheckDestinationIsFree(request.output);
 }
 
-// The groom document lives only inside its branch, so it is released before "OK" is printed.
-void Convert(const Conversion& conversion) {
-  if (conversion.operation == "write") {
-    const groom::JsonDocument document = fileio::LoadGroomJson(conversion.input);
-    abc_export::ExportGroom(document, conversion.output);
-  } else if (conversion.operation == "read") {
-    const groom::JsonDocument document = abc_import::ImportAlembicGroom(conversion.input);
-    fileio::SaveGroomJson(document, conversion.output);
+// The groom lives only inside its branch, so it is released before "OK" is printed.
+void Convert(const Conversion& request) {
+  if (request.operation == "write") {
+    conversion::WriteGroom([&] { return conversion::LoadGroomJson(request.input); }, request.output);
+  } else if (request.operation == "read") {
+    conversion::SaveGroomJson(conversion::ReadGroom(request.input), request.output);
   } else {
     throw std::runtime_error("Unknown operation");
   }
@@ -55,9 +52,9 @@ void RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out
     out << groom_archive::kVersionBanner;
     return;
   }
-  const Conversion conversion = ReadConversion(arguments);
-  CheckPaths(conversion);
-  Convert(conversion);
+  const Conversion request = ReadConversion(arguments);
+  CheckPaths(request);
+  Convert(request);
   out << "OK\n";
 }
 

@@ -1,24 +1,18 @@
 #include "groom/attribute_kind.h"
 
-#include <stdexcept>
-
 namespace groom {
 
-AttributeKind ClassifyAttribute(std::string_view name, const BulkArray& values) {
+std::optional<AttributeKind> ClassifyAttribute(std::string_view name, const BulkArray& values) {
   const std::optional<std::size_t> tuple_size =
       std::visit([](const auto& elements) { return elements.TupleSize(0); }, values);
   if (tuple_size) {
     switch (*tuple_size) {
-      case 2:
-        return AttributeKind::Vec2f;
-      case 3:
-        return name == kClosestGuidesName ? AttributeKind::Vec3i : AttributeKind::Vec3f;
-      default:
-        throw std::runtime_error("Only vec2/vec3 groom attributes are supported");
+      case 2: return AttributeKind::Vec2f;
+      case 3: return name == kClosestGuidesName ? AttributeKind::Vec3i : AttributeKind::Vec3f;
+      default: return std::nullopt;
     }
   }
-  const bool string = std::visit([](const auto& elements) { return elements.At(0).IsString(); }, values);
-  if (string) return AttributeKind::String;
+  if (std::visit([](const auto& elements) { return elements.IsString(0); }, values)) return AttributeKind::String;
   return IsIntegerAttributeName(name) ? AttributeKind::Int32 : AttributeKind::Float;
 }
 

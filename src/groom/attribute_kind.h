@@ -4,10 +4,14 @@
 #include "groom/bulk_array.h"
 #include "groom/vocabulary.h"
 
+#include <optional>
+
 namespace groom {
 
-// Precondition: `values` is not empty. Throws "Only vec2/vec3 groom attributes are
-// supported" for a first element that is an array of neither two nor three elements.
-AttributeKind ClassifyAttribute(std::string_view name, const BulkArray& values);
+inline constexpr const char* kUnsupportedTupleMessage = "Only vec2/vec3 groom attributes are supported";
+
+// The kind, or nullopt for a first element that is an array of neither two nor three
+// elements (kUnsupportedTupleMessage). Precondition: `values` is not empty.
+std::optional<AttributeKind> ClassifyAttribute(std::string_view name, const BulkArray& values);
 
 }  // namespace groom

@@ -1,10 +1,10 @@
 #pragma once
-// The array members that hold a groom's bulk (positions, counts, attribute values), read
-// element by element whether the document holds their values as JSON or as a number block.
-// Both kinds give each element as the JSON value the array holds.
+// The members that hold a groom's bulk (positions, counts, an attribute's values), read
+// element by element whether they are held as an array of values or as a column. Both views
+// answer the same questions, so each rule is written once for both.
 
-#include "groom/json_types.h"
-#include "groom/number_block.h"
+#include "groom/column.h"
+#include "groom/value.h"
 
 #include <cstddef>
 #include <optional>
@@ -12,70 +12,58 @@
 
 namespace groom {
 
-// The elements of a JSON array.
-class JsonElements {
+// The elements of an array of values.
+class ValueElements {
  public:
-  explicit JsonElements(const JsonValue& array) : array_(array) {}
-  std::size_t Size() const { return array_.Size(); }
+  explicit ValueElements(const Array& array) : array_(array) {}
+  std::size_t Size() const { return array_.size(); }
   // Element k. Precondition: k < Size().
-  const JsonValue& At(std::size_t k) const { return array_[static_cast<rapidjson::SizeType>(k)]; }
+  const Value& At(std::size_t k) const { return array_[k]; }
   // Component j of element k. Precondition: TupleSize(k) is greater than j.
-  const JsonValue& At(std::size_t k, std::size_t j) const {
-    return At(k)[static_cast<rapidjson::SizeType>(j)];
-  }
+  const Value& At(std::size_t k, std::size_t j) const { return std::get<Array>(At(k).data)[j]; }
   // The length of element k when it is an array.
   std::optional<std::size_t> TupleSize(std::size_t k) const {
-    const JsonValue& element = At(k);
-    if (!element.IsArray()) return std::nullopt;
-    return element.Size();
+    const Array* tuple = std::get_if<Array>(&At(k).data);
+    if (tuple == nullptr) return std::nullopt;
+    return tuple->size();
   }
-  const JsonValue& Array() const { return array_; }
+  bool IsString(std::size_t k) const { return AsString(At(k)) != nullptr; }
 
  private:
-  const JsonValue& array_;
+  const Array& array_;
 };
 
-// The elements of a block of one dimension (numbers) or two (rows of numbers).
-class BlockElements {
+// The elements of a column: numbers, or tuples of numbers.
+class ColumnElements {
  public:
-  // Precondition: the block has one or two dimensions.
-  explicit BlockElements(const NumberBlock& block) : block_(block) {}
-  std::size_t Size() const { return block_.shape[0]; }
-  // Element k; a row is given as an empty array, which answers type tests only: its length is
-  // TupleSize(k) and its components At(k, j). Precondition: k < Size().
-  JsonValue At(std::size_t k) const {
-    if (IsTable()) return JsonValue(rapidjson::kArrayType);
-    return JsonNumberAt(block_, Offset(k));
+  explicit ColumnElements(const Column& column) : column_(column), size_(RowCount(column)) {}
+  std::size_t Size() const { return size_; }
+  // Element k as a number; nullopt when the elements are tuples. Precondition: k < Size().
+  std::optional<Number> At(std::size_t k) const {
+    if (column_.width != 0) return std::nullopt;
+    return NumberAt(column_, k, 0);
   }
-  // Precondition: TupleSize(k) is greater than j.
-  JsonValue At(std::size_t k, std::size_t j) const {
-    return JsonNumberAt(block_, Offset(k) + static_cast<std::ptrdiff_t>(j) * block_.strides[1]);
-  }
+  // Precondition: j < TupleSize(k).
+  Number At(std::size_t k, std::size_t j) const { return NumberAt(column_, k, j); }
   std::optional<std::size_t> TupleSize(std::size_t) const {
-    if (!IsTable()) return std::nullopt;
-    return block_.shape[1];
+    if (column_.width == 0) return std::nullopt;
+    return column_.width;
   }
-  const NumberBlock& Block() const { return block_; }
+  bool IsString(std::size_t) const { return false; }
 
  private:
-  bool IsTable() const { return block_.shape.size() == 2; }
-  std::ptrdiff_t Offset(std::size_t k) const { return static_cast<std::ptrdiff_t>(k) * block_.strides[0]; }
-
-  const NumberBlock& block_;
+  const Column& column_;
+  std::size_t size_;
 };
 
-using BulkArray = std::variant<JsonElements, BlockElements>;
+using BulkArray = std::variant<ValueElements, ColumnElements>;
 
-// `value` as a bulk array: the block that stands for it, or the value itself when it is a JSON
-// array; nullopt for any other value. Precondition: every block in `blocks` has one or two
-// dimensions; `value` and the blocks outlive the result.
-std::optional<BulkArray> AsBulkArray(const JsonValue& value, const NumberBlocks& blocks);
+// `value` as a bulk array when it is an array or a column; nullopt for any other value.
+// Precondition: `value` outlives the result.
+std::optional<BulkArray> AsBulkArray(const Value& value);
 
 inline std::size_t SizeOf(const BulkArray& array) {
   return std::visit([](const auto& elements) { return elements.Size(); }, array);
 }
-
-// A deep copy of the array as a JSON array in `allocator`.
-JsonValue CopyAsJson(const BulkArray& array, JsonAllocator& allocator);
 
 }  // namespace groom

@@ -1,45 +1,50 @@
 #include "groom/indexed_object.h"
 
+#include "groom/set_member.h"
+
 #include <utility>
 
 namespace groom {
 
-IndexedObject::IndexedObject() : object_(rapidjson::kObjectType) {}
-
-IndexedObject::IndexedObject(JsonValue&& object) : object_(std::move(object)) {
-  index_.reserve(object_.MemberCount());
-  for (rapidjson::SizeType i = 0; i < object_.MemberCount(); ++i) {
-    index_.emplace(JsonString(object_.MemberBegin()[i].name), i);
-  }
+IndexedObject::IndexedObject(Object&& object) : object_(std::move(object)) {
+  index_.reserve(object_.size());
+  for (std::size_t i = 0; i < object_.size(); ++i) index_.emplace(object_[i].name, i);
 }
 
-void IndexedObject::Set(std::string_view name, JsonValue&& value, JsonAllocator& allocator) {
+void IndexedObject::Set(std::string_view name, Value&& value) {
   Remove(name);
-  AppendIndexedMember(object_, index_, name, std::move(value), allocator);
+  object_.push_back(Member{std::string(name), std::move(value)});
+  index_.emplace(std::string(name), object_.size() - 1);
 }
 
-JsonValue* IndexedObject::Find(std::string_view name) {
+Value* IndexedObject::Find(std::string_view name) {
   const auto entry = index_.find(name);
-  return entry == index_.end() ? nullptr : &object_.MemberBegin()[entry->second].value;
+  return entry == index_.end() ? nullptr : &object_[entry->second].value;
 }
 
-const JsonValue* IndexedObject::Find(std::string_view name) const {
+const Value* IndexedObject::Find(std::string_view name) const {
   const auto entry = index_.find(name);
-  return entry == index_.end() ? nullptr : &object_.MemberBegin()[entry->second].value;
+  return entry == index_.end() ? nullptr : &object_[entry->second].value;
 }
 
 bool IndexedObject::Remove(std::string_view name) {
   const auto entry = index_.find(name);
   if (entry == index_.end()) return false;
-  RemoveIndexedMember(object_, index_, entry);
+  const std::size_t slot = entry->second;
+  const std::size_t last = object_.size() - 1;
+  index_.erase(entry);
+  if (slot != last) {
+    // The last member moves into the freed slot; its entry follows it.
+    const auto moved = index_.find(object_[last].name);
+    if (moved != index_.end() && moved->second == last) moved->second = slot;
+  }
+  RemoveMemberAt(object_, slot);
   return true;
 }
 
-JsonValue IndexedObject::Take() {
+Object IndexedObject::Take() {
   index_.clear();
-  JsonValue taken(std::move(object_));
-  object_.SetObject();
-  return taken;
+  return std::exchange(object_, {});
 }
 
 }  // namespace groom

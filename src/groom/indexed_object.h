@@ -1,46 +1,48 @@
 #pragma once
-// A JSON object with a name index, so that setting, finding and removing a member costs
-// constant time however many members the object holds: the attribute collections that export
-// diverts and import builds. Setting and removing follow the slot rule: a removed member's
-// slot is taken by the object's last member.
+// An object with a name index, so that setting, finding and removing a member costs constant
+// time however many members the object holds: the attribute collections that export diverts
+// and import builds. Setting and removing follow the slot rule: a removed member's slot is
+// taken by the object's last member.
 
-#include "groom/json_types.h"
-#include "groom/member_index.h"
+#include "groom/name_hash.h"
+#include "groom/value.h"
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace groom {
 
 class IndexedObject {
  public:
-  // An empty object.
-  IndexedObject();
+  IndexedObject() = default;
 
-  // Adopts an existing object. Precondition: `object` is an object whose member names are
-  // unique (the first occurrence of a repeated name would be the only one indexed).
-  explicit IndexedObject(JsonValue&& object);
+  // Adopts an existing object. Precondition: its member names are unique (the first
+  // occurrence of a repeated name would be the only one indexed).
+  explicit IndexedObject(Object&& object);
 
-  // Removes the member named `name` by the slot rule, then appends `name` with `value` moved
-  // in. The name is copied into `allocator`, which must own every value of this object.
-  void Set(std::string_view name, JsonValue&& value, JsonAllocator& allocator);
+  // Removes the member named `name` by the slot rule, then appends `name` with `value`.
+  void Set(std::string_view name, Value&& value);
 
   // The value of the member named `name`, or nullptr.
-  JsonValue* Find(std::string_view name);
-  const JsonValue* Find(std::string_view name) const;
+  Value* Find(std::string_view name);
+  const Value* Find(std::string_view name) const;
 
   // Removes the member named `name` by the slot rule. Returns whether there was one.
   bool Remove(std::string_view name);
 
-  rapidjson::SizeType MemberCount() const { return object_.MemberCount(); }
-  const JsonValue& Value() const { return object_; }
-  JsonValue& Value() { return object_; }
+  std::size_t MemberCount() const { return object_.size(); }
+  const Object& Members() const { return object_; }
+  Object& Members() { return object_; }
 
   // Moves the object out; this object is left empty.
-  JsonValue Take();
+  Object Take();
 
  private:
-  JsonValue object_;
-  MemberIndex index_;
+  Object object_;
+  // Member name (exact bytes) -> the member's position in the object.
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
 };
 
 }  // namespace groom

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 namespace groom {
 namespace {
@@ -9,33 +10,70 @@ namespace {
 constexpr double kPlausibleMagnitude = 1'000'000.0;
 constexpr double kInt32Min = -2'147'483'648.0;
 constexpr double kInt32Max = 2'147'483'647.0;
+constexpr const char* kNotNumber = "Attribute must contain numbers";
+constexpr const char* kImplausible = "Non-finite or implausible coordinate/attribute";
+constexpr const char* kNotInt32 = "Attribute must contain signed 32-bit integral numbers";
 
 }  // namespace
 
-float ReadPlausibleFloat(const JsonValue& value) {
-  if (!value.IsNumber()) throw std::runtime_error("Attribute must contain numbers");
-  // GetDouble converts 32-bit integers exactly and rounds 64-bit ones to the nearest double.
-  const double x = value.GetDouble();
-  if (!std::isfinite(x) || std::fabs(x) > kPlausibleMagnitude) {
-    throw std::runtime_error("Non-finite or implausible coordinate/attribute");
-  }
-  return static_cast<float>(x);
+const char* ConvertPlausibleFloat(Number number, float& out) {
+  const double x = ToDouble(number);
+  if (!std::isfinite(x) || std::fabs(x) > kPlausibleMagnitude) return kImplausible;
+  out = static_cast<float>(x);
+  return nullptr;
 }
 
-std::int32_t ReadStrictInt32(const JsonValue& value) {
-  constexpr const char* kMessage = "Attribute must contain signed 32-bit integral numbers";
-  if (!value.IsNumber()) throw std::runtime_error(kMessage);
-  const double x = value.GetDouble();
-  if (!std::isfinite(x) || std::trunc(x) != x || x < kInt32Min || x > kInt32Max) {
-    throw std::runtime_error(kMessage);
-  }
-  return static_cast<std::int32_t>(x);
+const char* ConvertPlausibleFloat(const Value& value, float& out) {
+  const Number* number = AsNumber(value);
+  return number == nullptr ? kNotNumber : ConvertPlausibleFloat(*number, out);
 }
 
-std::optional<std::uint64_t> ReadDeclaredCount(const JsonValue& value) {
-  // Only integer literals carry the unsigned 64-bit flag; doubles never do, even when integral.
-  if (!value.IsUint64()) return std::nullopt;
-  return value.GetUint64();
+const char* ConvertStrictInt32(Number number, std::int32_t& out) {
+  const double x = ToDouble(number);
+  if (!std::isfinite(x) || std::trunc(x) != x || x < kInt32Min || x > kInt32Max) return kNotInt32;
+  out = static_cast<std::int32_t>(x);
+  return nullptr;
+}
+
+const char* ConvertStrictInt32(const Value& value, std::int32_t& out) {
+  const Number* number = AsNumber(value);
+  return number == nullptr ? kNotInt32 : ConvertStrictInt32(*number, out);
+}
+
+namespace {
+
+template <typename T, typename Input>
+T ThrowOnFailure(const Input& input) {
+  T out{};
+  const char* failure = nullptr;
+  if constexpr (std::is_same_v<T, float>) {
+    failure = ConvertPlausibleFloat(input, out);
+  } else {
+    failure = ConvertStrictInt32(input, out);
+  }
+  if (failure != nullptr) throw std::runtime_error(failure);
+  return out;
+}
+
+}  // namespace
+
+float ReadPlausibleFloat(Number number) { return ThrowOnFailure<float>(number); }
+float ReadPlausibleFloat(const Value& value) { return ThrowOnFailure<float>(value); }
+std::int32_t ReadStrictInt32(Number number) { return ThrowOnFailure<std::int32_t>(number); }
+std::int32_t ReadStrictInt32(const Value& value) { return ThrowOnFailure<std::int32_t>(value); }
+
+std::optional<std::uint64_t> ReadDeclaredCount(const Value& value) {
+  // Only integer literals count; a double never does, even when integral.
+  const Number* number = AsNumber(value);
+  if (number == nullptr) return std::nullopt;
+  switch (number->form) {
+    case Number::Form::Int:
+      if (number->bits.i < 0) return std::nullopt;
+      return static_cast<std::uint64_t>(number->bits.i);
+    case Number::Form::UInt: return number->bits.u;
+    case Number::Form::Double: break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace groom

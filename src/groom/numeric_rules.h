@@ -1,22 +1,48 @@
 #pragma once
-// The numeric rules every value passes on its way from a groom document into an archive.
+// The numeric rules every value passes on its way from a groom into an archive. Each rule
+// comes in two forms: one that gives the rule's message instead of a result (for failures
+// that are reported later), and one that throws it.
 
-#include "groom/json_types.h"
+#include "groom/value.h"
 
 #include <cstdint>
 #include <optional>
 
 namespace groom {
 
-// Finite, magnitude at most 1,000,000 (tested on the double), rounded to float32.
-// Throws "Attribute must contain numbers" or "Non-finite or implausible coordinate/attribute".
-float ReadPlausibleFloat(const JsonValue& value);
+// Finite, magnitude at most 1,000,000 (tested on the double), rounded to float32. Fails with
+// "Non-finite or implausible coordinate/attribute"; for a value that is not a number, with
+// "Attribute must contain numbers". Returns nullptr and sets `out`, or returns the message.
+const char* ConvertPlausibleFloat(Number number, float& out);
+const char* ConvertPlausibleFloat(const Value& value, float& out);
 
-// Integral and within the signed 32-bit range.
-// Throws "Attribute must contain signed 32-bit integral numbers".
-std::int32_t ReadStrictInt32(const JsonValue& value);
+// Integral and within the signed 32-bit range (tested on the double). Fails with "Attribute
+// must contain signed 32-bit integral numbers", for a value that is not a number too.
+const char* ConvertStrictInt32(Number number, std::int32_t& out);
+const char* ConvertStrictInt32(const Value& value, std::int32_t& out);
 
-// A non-negative integer literal held as an unsigned 64-bit integer; nullopt otherwise.
-std::optional<std::uint64_t> ReadDeclaredCount(const JsonValue& value);
+// The same rules, throwing std::runtime_error with the message.
+float ReadPlausibleFloat(Number number);
+float ReadPlausibleFloat(const Value& value);
+std::int32_t ReadStrictInt32(Number number);
+std::int32_t ReadStrictInt32(const Value& value);
+
+// The rules for an element that may not be a number (a tuple of a column, where a number is
+// expected): nullopt fails as any value that is not a number (null, here) does.
+inline const char* ConvertPlausibleFloat(std::optional<Number> number, float& out) {
+  return number ? ConvertPlausibleFloat(*number, out) : ConvertPlausibleFloat(Value{}, out);
+}
+inline const char* ConvertStrictInt32(std::optional<Number> number, std::int32_t& out) {
+  return number ? ConvertStrictInt32(*number, out) : ConvertStrictInt32(Value{}, out);
+}
+inline float ReadPlausibleFloat(std::optional<Number> number) {
+  return number ? ReadPlausibleFloat(*number) : ReadPlausibleFloat(Value{});
+}
+inline std::int32_t ReadStrictInt32(std::optional<Number> number) {
+  return number ? ReadStrictInt32(*number) : ReadStrictInt32(Value{});
+}
+
+// A non-negative integer literal; nullopt otherwise.
+std::optional<std::uint64_t> ReadDeclaredCount(const Value& value);
 
 }  // namespace groom

@@ -1,40 +1,58 @@
 #include "groom/set_member.h"
 
-#include <limits>
+#include <algorithm>
+#include <utility>
 
 namespace groom {
 namespace {
 
-bool FitsJsonLength(std::string_view name) {
-  return name.size() <= std::numeric_limits<rapidjson::SizeType>::max();
+Object::const_iterator FindFirst(const Object& object, std::string_view name) {
+  return std::find_if(object.begin(), object.end(), [&](const Member& member) { return member.name == name; });
 }
 
 }  // namespace
 
-const JsonValue* FindMember(const JsonValue& object, std::string_view name) {
-  if (!object.IsObject() || !FitsJsonLength(name)) return nullptr;
-  // The JsonValue overload compares lengths and bytes, so names holding NUL bytes match exactly.
-  const auto member = object.FindMember(JsonValue(JsonName(name)));
-  return member == object.MemberEnd() ? nullptr : &member->value;
+const Value* FindMember(const Object& object, std::string_view name) {
+  const auto member = FindFirst(object, name);
+  return member == object.end() ? nullptr : &member->value;
 }
 
-JsonValue* FindMember(JsonValue& object, std::string_view name) {
-  return const_cast<JsonValue*>(FindMember(static_cast<const JsonValue&>(object), name));
+Value* FindMember(Object& object, std::string_view name) {
+  return const_cast<Value*>(FindMember(static_cast<const Object&>(object), name));
 }
 
-bool RemoveMember(JsonValue& object, std::string_view name) {
-  if (!FitsJsonLength(name)) return false;
-  const auto member = object.FindMember(JsonValue(JsonName(name)));
-  if (member == object.MemberEnd()) return false;
-  // RapidJSON's iterator removal moves the last member into the freed slot.
-  object.RemoveMember(member);
+const Value* FindMember(const Value& value, std::string_view name) {
+  const Object* object = AsObject(value);
+  return object == nullptr ? nullptr : FindMember(*object, name);
+}
+
+void RemoveMemberAt(Object& object, std::size_t slot) {
+  if (slot + 1 != object.size()) object[slot] = std::move(object.back());
+  object.pop_back();
+}
+
+bool RemoveMember(Object& object, std::string_view name) {
+  const auto member = FindFirst(object, name);
+  if (member == object.end()) return false;
+  RemoveMemberAt(object, static_cast<std::size_t>(member - object.begin()));
   return true;
 }
 
-void SetMember(JsonValue& object, std::string_view name, JsonValue&& value, JsonAllocator& allocator) {
+void RemoveEveryMember(Object& object, std::string_view name) {
+  std::size_t slot = 0;
+  while (slot < object.size()) {
+    // After a removal the slot holds the former last member, which is examined next.
+    if (object[slot].name == name) {
+      RemoveMemberAt(object, slot);
+    } else {
+      ++slot;
+    }
+  }
+}
+
+void SetMember(Object& object, std::string_view name, Value&& value) {
   RemoveMember(object, name);
-  JsonValue name_copy = JsonStringCopy(name, allocator);
-  object.AddMember(name_copy, value, allocator);
+  object.push_back(Member{std::string(name), std::move(value)});
 }
 
 }  // namespace groom

@@ -23,32 +23,30 @@ struct GroomSize {
 };
 
 // The member `name` of the root as a bulk array, if it is one.
-std::optional<BulkArray> FindBulkArray(const JsonValue& root, std::string_view name, const NumberBlocks& blocks) {
-  const JsonValue* member = FindMember(root, name);
+std::optional<BulkArray> FindBulkArray(const Groom& groom, std::string_view name) {
+  const Value* member = FindMember(groom.members, name);
   if (member == nullptr) return std::nullopt;
-  return AsBulkArray(*member, blocks);
+  return AsBulkArray(*member);
 }
 
-BulkArray RequirePositions(const JsonValue& root, const NumberBlocks& blocks) {
-  std::optional<BulkArray> positions = FindBulkArray(root, kPositions, blocks);
+BulkArray RequirePositions(const Groom& groom) {
+  std::optional<BulkArray> positions = FindBulkArray(groom, kPositions);
   if (!positions) Fail("Missing positions");
   return *positions;
 }
 
-BulkArray RequireCounts(const JsonValue& root, const NumberBlocks& blocks) {
-  std::optional<BulkArray> counts = FindBulkArray(root, kCounts, blocks);
+BulkArray RequireCounts(const Groom& groom) {
+  std::optional<BulkArray> counts = FindBulkArray(groom, kCounts);
   if (!counts || SizeOf(*counts) == 0) Fail("Missing strand counts");
   return *counts;
 }
 
 template <typename Elements>
 std::vector<std::int32_t> ConvertCounts(const Elements& counts) {
-  std::vector<std::int32_t> converted;
-  converted.reserve(counts.Size());
+  std::vector<std::int32_t> converted(counts.Size());
   for (std::size_t k = 0; k < counts.Size(); ++k) {
-    const std::int32_t points = ReadStrictInt32(counts.At(k));
-    if (points < 2) Fail("Every strand needs at least two points");
-    converted.push_back(points);
+    converted[k] = ReadStrictInt32(counts.At(k));
+    if (converted[k] < 2) Fail("Every strand needs at least two points");
   }
   return converted;
 }
@@ -64,42 +62,34 @@ std::int64_t Sum(const std::vector<std::int32_t>& counts) {
 // Precondition: the size of `positions` is at most kMaxGroomPoints.
 template <typename Elements>
 std::vector<Imath::V3f> ConvertPositions(const Elements& positions) {
-  std::vector<Imath::V3f> converted;
-  converted.reserve(positions.Size());
+  std::vector<Imath::V3f> converted(positions.Size());
   for (std::size_t k = 0; k < positions.Size(); ++k) {
     if (positions.TupleSize(k) != 3) Fail("Positions must be XYZ triples");
     // One coordinate after the other: the first that fails gives the message.
-    const float x = ReadPlausibleFloat(positions.At(k, 0));
-    const float y = ReadPlausibleFloat(positions.At(k, 1));
-    const float z = ReadPlausibleFloat(positions.At(k, 2));
-    converted.emplace_back(x, y, z);
+    for (unsigned j = 0; j < 3; ++j) converted[k][j] = ReadPlausibleFloat(positions.At(k, j));
   }
   return converted;
 }
 
-void CheckCoordinates(const JsonValue& root) {
-  const JsonValue* coordinates = FindMember(root, kCoordinates);
-  if (coordinates == nullptr || !coordinates->IsString() ||
-      !IsAcceptedCoordinateToken(JsonString(*coordinates))) {
+void CheckCoordinates(const Groom& groom) {
+  const Value* coordinates = FindMember(groom.members, kCoordinates);
+  const std::string* token = coordinates == nullptr ? nullptr : AsString(*coordinates);
+  if (token == nullptr || !IsAcceptedCoordinateToken(*token)) {
     Fail("Export requires explicit Unreal centimeter coordinate convention");
   }
 }
 
 std::uint64_t DomainLength(AttributeDomain domain, const GroomSize& size) {
   switch (domain) {
-    case AttributeDomain::Point:
-      return size.points;
-    case AttributeDomain::Strand:
-      return size.strands;
-    case AttributeDomain::Groom:
-      break;
+    case AttributeDomain::Point: return size.points;
+    case AttributeDomain::Strand: return size.strands;
+    case AttributeDomain::Groom: break;
   }
   return 1;
 }
 
 // "Unsupported <name> at <collection> index <k>; explicitly resample ..."
-[[noreturn]] void FailCurveAttribute(std::string_view name, std::string_view collection,
-                                     std::size_t index) {
+[[noreturn]] void FailCurveAttribute(std::string_view name, std::string_view collection, std::size_t index) {
   std::string message = "Unsupported ";
   message.append(name).append(" at ").append(collection).append(" index ");
   message.append(std::to_string(index));
@@ -107,56 +97,82 @@ std::uint64_t DomainLength(AttributeDomain domain, const GroomSize& size) {
   throw std::runtime_error(message);
 }
 
-void CheckWidth(const JsonValue& element) {
-  if (ReadPlausibleFloat(element) < 0.0f) Fail("Negative groom width");
-}
-
-void CheckGuide(const JsonValue& element) {
-  const std::int32_t guide = ReadStrictInt32(element);
-  if (guide != 0 && guide != 1) Fail("groom_guide must be 0 or 1");
-}
-
-bool IsStringEqual(const JsonValue& element, std::string_view expected) {
-  return element.IsString() && JsonString(element) == expected;
-}
-
-// Applies the rule of a special attribute name to each element; other names pass unexamined.
+// Widths: plausible floats, none negative; they are the attribute's converted values.
 template <typename Elements>
-void CheckSpecialElements(std::string_view name, std::string_view collection, const Elements& values) {
+std::vector<float> ConvertWidths(const Elements& values) {
+  std::vector<float> widths(values.Size());
   for (std::size_t k = 0; k < values.Size(); ++k) {
-    const auto& element = values.At(k);
-    if (name == kWidthName) {
-      CheckWidth(element);
-    } else if (name == kGuideName) {
-      CheckGuide(element);
-    } else if (name == kBasisTypeName) {
-      if (!IsStringEqual(element, "NoBasis")) FailCurveAttribute(name, collection, k);
-    } else if (name == kCurveTypeName) {
-      if (!IsStringEqual(element, "Linear")) FailCurveAttribute(name, collection, k);
-    } else {
-      return;
-    }
+    widths[k] = ReadPlausibleFloat(values.At(k));
+    if (widths[k] < 0.0f) Fail("Negative groom width");
+  }
+  return widths;
+}
+
+// Guides: 0 or 1; they are the attribute's converted values.
+template <typename Elements>
+std::vector<std::int32_t> ConvertGuides(const Elements& values) {
+  std::vector<std::int32_t> guides(values.Size());
+  for (std::size_t k = 0; k < values.Size(); ++k) {
+    guides[k] = ReadStrictInt32(values.At(k));
+    if (guides[k] != 0 && guides[k] != 1) Fail("groom_guide must be 0 or 1");
+  }
+  return guides;
+}
+
+// Every element must be the string `expected`.
+template <typename Elements>
+void CheckCurveAttribute(std::string_view name, std::string_view collection, const Elements& values,
+                         std::string_view expected) {
+  for (std::size_t k = 0; k < values.Size(); ++k) {
+    const bool equal = [&] {
+      if constexpr (std::is_same_v<Elements, ValueElements>) {
+        const std::string* text = AsString(values.At(k));
+        return text != nullptr && *text == expected;
+      } else {
+        return false;
+      }
+    }();
+    if (!equal) FailCurveAttribute(name, collection, k);
   }
 }
 
-void CheckCollection(const JsonValue& root, const AttributeCollection& collection, const GroomSize& size,
-                     const NumberBlocks& blocks) {
-  const JsonValue* attributes = FindMember(root, collection.name);
-  if (attributes == nullptr) return;
-  if (!attributes->IsObject()) Fail("Attribute collections must be objects");
+// Applies the rule of a special attribute name, converting where the rule already does; other
+// names are converted by their kind.
+TypedAttribute CheckAndConvert(std::string_view name, std::string_view collection, const Value& given,
+                               const BulkArray& values) {
+  if (name == kWidthName) {
+    return {name, &given, std::visit([](const auto& elements) { return ConvertWidths(elements); }, values)};
+  }
+  if (name == kGuideName) {
+    return {name, &given, std::visit([](const auto& elements) { return ConvertGuides(elements); }, values)};
+  }
+  if (name == kBasisTypeName || name == kCurveTypeName) {
+    const std::string_view expected = name == kBasisTypeName ? "NoBasis" : "Linear";
+    std::visit([&](const auto& elements) { CheckCurveAttribute(name, collection, elements, expected); }, values);
+  }
+  return ConvertAttribute(name, given);
+}
+
+std::vector<TypedAttribute> CheckCollection(const Groom& groom, const AttributeCollection& collection,
+                                            const GroomSize& size) {
+  std::vector<TypedAttribute> converted;
+  const Value* attributes = FindMember(groom.members, collection.name);
+  if (attributes == nullptr) return converted;
+  const Object* members = AsObject(*attributes);
+  if (members == nullptr) Fail("Attribute collections must be objects");
   const std::uint64_t length = DomainLength(collection.domain, size);
-  for (const auto& attribute : attributes->GetObject()) {
-    const std::string_view name = JsonString(attribute.name);
-    if (!HasGroomPrefix(name)) Fail("Only groom_ attributes are accepted");
-    const std::optional<BulkArray> values = AsBulkArray(attribute.value, blocks);
+  converted.reserve(members->size());
+  for (const Member& attribute : *members) {
+    if (!HasGroomPrefix(attribute.name)) Fail("Only groom_ attributes are accepted");
+    const std::optional<BulkArray> values = AsBulkArray(attribute.value);
     if (!values || SizeOf(*values) != length) Fail("Attribute length differs from its domain");
-    std::visit([&](const auto& elements) { CheckSpecialElements(name, collection.name, elements); }, *values);
+    converted.push_back(CheckAndConvert(attribute.name, collection.name, attribute.value, *values));
   }
+  return converted;
 }
 
-void CheckDeclaredCount(const JsonValue& root, std::string_view member, std::uint64_t actual,
-                        const char* message) {
-  const JsonValue* declared = FindMember(root, member);
+void CheckDeclaredCount(const Groom& groom, std::string_view member, std::uint64_t actual, const char* message) {
+  const Value* declared = FindMember(groom.members, member);
   if (declared == nullptr) return;
   const std::optional<std::uint64_t> count = ReadDeclaredCount(*declared);
   if (!count || *count != actual) Fail(message);
@@ -164,26 +180,26 @@ void CheckDeclaredCount(const JsonValue& root, std::string_view member, std::uin
 
 }  // namespace
 
-StrandGeometry ValidateGroomDocument(const JsonValue& root, const NumberBlocks& blocks) {
-  const BulkArray positions = RequirePositions(root, blocks);
-  const BulkArray counts = RequireCounts(root, blocks);
+ValidGroom ValidateGroomDocument(const Groom& groom) {
+  const BulkArray positions = RequirePositions(groom);
+  const BulkArray counts = RequireCounts(groom);
   const std::size_t point_count = SizeOf(positions);
   if (point_count > kMaxGroomPoints) Fail("Too many groom points");
 
-  StrandGeometry strands;
-  strands.counts = std::visit([](const auto& elements) { return ConvertCounts(elements); }, counts);
-  const std::int64_t sum = Sum(strands.counts);
+  ValidGroom valid;
+  valid.strands.counts = std::visit([](const auto& elements) { return ConvertCounts(elements); }, counts);
+  const std::int64_t sum = Sum(valid.strands.counts);
   if (sum != static_cast<std::int64_t>(point_count)) Fail("Strand counts do not match point count");
   const GroomSize size{SizeOf(counts), static_cast<std::uint64_t>(sum)};
 
-  strands.positions = std::visit([](const auto& elements) { return ConvertPositions(elements); }, positions);
-  CheckCoordinates(root);
-  for (const AttributeCollection& collection : kAttributeCollections) {
-    CheckCollection(root, collection, size, blocks);
+  valid.strands.positions = std::visit([](const auto& elements) { return ConvertPositions(elements); }, positions);
+  CheckCoordinates(groom);
+  for (std::size_t i = 0; i < kAttributeCollections.size(); ++i) {
+    valid.collections[i] = CheckCollection(groom, kAttributeCollections[i], size);
   }
-  CheckDeclaredCount(root, kStrandCount, size.strands, "Declared strand count differs");
-  CheckDeclaredCount(root, kPointCount, size.points, "Declared point count differs");
-  return strands;
+  CheckDeclaredCount(groom, kStrandCount, size.strands, "Declared strand count differs");
+  CheckDeclaredCount(groom, kPointCount, size.points, "Declared point count differs");
+  return valid;
 }
 
 }  // namespace groom

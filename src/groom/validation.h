@@ -1,28 +1,34 @@
 #pragma once
-// The structural gate of `write`: checks a groom document in a fixed order and throws
-// std::runtime_error with the first violation's message.
+// The structural gate of `write`: checks a groom in a fixed order, throwing std::runtime_error
+// with the first violation's message, and converts what it checks, once, into what the export
+// writes.
 
-#include "groom/json_types.h"
-#include "groom/number_block.h"
+#include "groom/groom.h"
+#include "groom/typed_attribute.h"
 
 #include <Imath/ImathVec.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace groom {
 
-// The strands of a valid document, converted once: its positions as 32-bit floats and its
-// counts as 32-bit integers.
+// The strands: positions as 32-bit floats, counts as 32-bit integers.
 struct StrandGeometry {
   std::vector<Imath::V3f> positions;
   std::vector<std::int32_t> counts;
 };
 
-// Takes any value: a root that is not an object fails with "Missing positions". Throws
-// std::runtime_error with the message of the first violation; changes nothing. Returns the
-// strands that the checks converted. `blocks` stand for the bulk arrays they replace.
-// Precondition: every block has one or two dimensions.
-StrandGeometry ValidateGroomDocument(const JsonValue& root, const NumberBlocks& blocks = {});
+// A groom that passed validation, converted: its strands, and each attribute collection's
+// attributes in member order (point, strand, groom), converted to their kinds. Points into
+// the groom it was made from, which must outlive it.
+struct ValidGroom {
+  StrandGeometry strands;
+  std::array<std::vector<TypedAttribute>, 3> collections;
+};
+
+// Throws the message of the first violation; changes nothing.
+ValidGroom ValidateGroomDocument(const Groom& groom);
 
 }  // namespace groom

@@ -1,29 +1,48 @@
 #pragma once
-// JSON text with RapidJSON's default grammar, and its compact form.
+// JSON text ↔ the groom model, with RapidJSON's default (strict) grammar and its compact form.
+// RapidJSON is used here and nowhere else.
 
 #include "json/json_block_input.h"
 
-#include "groom/json_types.h"
+#include "groom/groom.h"
+#include "groom/value.h"
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace json {
 
 // Arrays and objects may nest this deep (the root is level 1); deeper text is refused.
 inline constexpr std::size_t kMaxJsonNesting = 1000;
 
-// Parses NUL-terminated `text` (the text ends at its first NUL) with the default flags into
-// `document`. Returns false on any parse error, a root that is not an object, or nesting
-// deeper than kMaxJsonNesting.
-bool ParseJsonObject(const char* text, groom::JsonDocument& document);
-// The same for the bytes `input` delivers: they end at the first NUL or where the input ends.
-bool ParseJsonObject(JsonBlockInput& input, groom::JsonDocument& document);
+// Parses the bytes `input` delivers (they end at the first NUL or where the input ends) into a
+// groom. Returns nullopt on any parse error, a root that is not an object, or nesting deeper
+// than kMaxJsonNesting. Arrays that hold only numbers, or only equally long arrays of numbers,
+// become columns where they are bulk members: "positions" and "counts" of the root, and the
+// members of the root's attribute collections.
+std::optional<groom::Groom> ParseGroomJson(JsonBlockInput& input);
+// The same for `text`, which ends at its first NUL or its end.
+std::optional<groom::Groom> ParseGroomJson(std::string_view text);
 
-// Writes `value` as compact JSON. Returns false when a value cannot be written (a double that
-// is not finite); the output then holds an incomplete text.
-bool WriteCompactJson(const groom::JsonValue& value, std::string& out);
-bool WriteCompactJson(const groom::JsonValue& value, std::ostream& out);
+// Parses `text` (up to its first NUL) as an object of plain values, without columns; nullopt
+// as ParseGroomJson.
+std::optional<groom::Object> ParseJsonObject(std::string_view text);
+
+// The number the reader makes of a number literal (an integer beyond 64 bits becomes the
+// double the reader computes digit by digit); nullopt where the reader refuses the literal.
+std::optional<groom::Number> ParseJsonNumber(std::string_view literal);
+
+// Writes the value, or the groom's root object, as compact JSON: integers as integers, doubles
+// in their shortest round-trip form. Returns false when a number cannot be written (a double
+// that is not finite); the output then holds an incomplete text.
+[[nodiscard]] bool WriteCompactJson(const groom::Value& value, std::string& out);
+[[nodiscard]] bool WriteCompactJson(const groom::Object& object, std::string& out);
+[[nodiscard]] bool WriteCompactJson(const groom::Groom& groom, std::ostream& out);
+
+// True when every double of the groom is finite, so that its text can be written.
+bool IsJsonWritable(const groom::Groom& groom);
 
 }  // namespace json

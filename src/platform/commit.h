@@ -29,6 +29,7 @@ struct CommitResult {
 // locked) the link counts as taken. On Windows a dangling link always counts as taken. A
 // failure of the rename itself is returned as an error.
 // Precondition: a TerminationHold lives, and the temporary file is armed for removal.
+[[nodiscard]]
 std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesystem::path& temporary,
                                 const FileIdentity& identity, const std::filesystem::path& destination,
                                 CommitResult& result);
@@ -36,6 +37,7 @@ std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesyste
 // Makes the folder's entries durable (on platforms where a rename is made durable through its
 // folder). `committed` is the file just renamed to `name`: in a folder that cannot be flushed
 // itself (one that may be written but not read), its file system is flushed through it.
+[[nodiscard]]
 std::error_code FlushFolder(const OutputFolder& folder, const std::filesystem::path& name,
                             const FileIdentity& committed);
 

@@ -3,18 +3,16 @@
 // a conversion removes the staged output as it does in the program; a process ended by a
 // signal may leave a ".tmp_" file beside the destination.
 
-#include "abc_export/export_groom.h"
-#include "abc_import/import_groom.h"
+#include "conversion/read_groom.h"
+#include "conversion/write_groom.h"
 #include "fileio/absolute_path.h"
 #include "fileio/conversion_paths.h"
 #include "groom_archive/version.h"
-#include "python/document_from_python.h"
-#include "python/numeric_arrays.h"
+#include "python/groom_from_python.h"
 #include "python/path_argument.h"
-#include "python/python_from_document.h"
+#include "python/python_from_groom.h"
 
 #include <pybind11/pybind11.h>
-#include <rapidjson/document.h>
 
 #include <exception>
 #include <new>
@@ -46,43 +44,28 @@ void RunPipelineStep(const Step& step) {
   }
 }
 
+// The program's order on json.dumps of the groom: json.dumps's own refusals first, then the
+// path tests, the text, the export.
 void Write(py::handle groom, py::handle path) {
   const std::string path_bytes = PathArgumentBytes(path);
-  std::optional<groom::JsonDocument> document(std::in_place);
-  DocumentFromPython converter(*document);
+  GroomFromPython converter;
   converter.Build(groom);
   py::gil_scoped_release release;
   RunPipelineStep([&] {
-    // The order of the program run on json.dumps of the groom: the path tests, the text, the export.
     const std::filesystem::path destination = fileio::MakeAbsolutePath(path_bytes);
     fileio::CheckDestinationIsFree(destination);
-    converter.FillArrays();
-    if (converter.Malformed()) throw std::runtime_error("Malformed groom JSON");
-    abc_export::ExportGroom(*document, destination, converter.Blocks());
-    document.reset();
+    conversion::WriteGroom([&] { return converter.Finish(); }, destination);
   });
 }
 
 py::object Read(py::handle path) {
   const std::string path_bytes = PathArgumentBytes(path);
-  std::optional<groom::JsonDocument> document;
-  NumericArrays numeric;
+  std::optional<groom::Groom> groom;
   {
     py::gil_scoped_release release;
-    RunPipelineStep([&] {
-      document = abc_import::ImportAlembicGroom(fileio::MakeAbsolutePath(path_bytes));
-      CheckSavable(*document);
-      numeric = FindNumericArrays(*document);
-    });
+    RunPipelineStep([&] { groom = conversion::ReadGroom(fileio::MakeAbsolutePath(path_bytes)); });
   }
-  PythonFromDocument converter(numeric);
-  py::object groom = converter.Build(*document);
-  {
-    py::gil_scoped_release release;
-    converter.FillArrays();
-    document.reset();
-  }
-  return groom;
+  return PythonFromGroom(std::move(*groom));
 }
 
 std::string BannerLine() {

@@ -2,9 +2,10 @@
 // archive per rule: repeated names among properties and objects, interpretation, samples,
 // dimensions, string scalars, instances, indexed parameters and the schema's compounds.
 
-#include "abc/reader_raw_archive.h"
+#include "abc_reader/raw_archive.h"
 #include "abc_import/import_groom.h"
-#include "json/json_text.h"
+
+#include "json_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -85,12 +86,10 @@ std::string Outcome(const Build& build) {
   const std::vector<RawChild> children = build(raw);
   const std::vector<std::byte> file = raw.Finish(Object(raw, 0, children));
   try {
-    const groom::JsonDocument document = ImportAlembicGroomFromBytes(file);
+    const groom::Groom groom = ImportAlembicGroomFromBytes(file);
     std::string summary;
     for (const char* member : {"coordinates", "positions", "point_attributes", "groom_attributes"}) {
-      std::string text;
-      EXPECT_TRUE(json::WriteCompactJson(document[member], text));
-      summary += (summary.empty() ? "" : " ") + text;
+      summary += (summary.empty() ? "" : " ") + import_test::MemberText(groom, member);
     }
     return summary;
   } catch (const std::exception& error) {

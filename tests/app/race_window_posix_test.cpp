@@ -38,15 +38,9 @@ using Names = std::vector<std::string>;
 
 constexpr const char* kExists = "Destination exists; choose a new filename";
 
-struct Operation {
-  const char* word;
-  const char* input;  // a fixture in tests/data/export
-  const char* output;
-};
-void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.word; }
-
-const Operation kWrite{"write", "closest_guides_vec3i_and_float.json", "out.abc"};
-const Operation kRead{"read", "closest_guides_vec3i_and_float.abc", "out.json"};
+using test_support::kRead;
+using test_support::kWrite;
+using test_support::Operation;
 
 // A folder holding the operation's input under the name "in" and nothing else.
 struct Workspace {

@@ -43,14 +43,9 @@ using test_support::TracedRun;
 using test_support::WriteFile;
 using Names = std::vector<std::string>;
 
-struct Operation {
-  const char* word;
-  const char* input;
-  const char* output;
-  const char* write_failure;
-};
-const Operation kWrite{"write", "closest_guides_vec3i_and_float.json", "out.abc", "Failed writing Alembic output"};
-const Operation kRead{"read", "closest_guides_vec3i_and_float.abc", "out.json", "Failed writing JSON"};
+using test_support::kRead;
+using test_support::kWrite;
+using test_support::Operation;
 
 struct Workspace {
   explicit Workspace(const Operation& operation) : operation(operation) {
@@ -97,8 +92,6 @@ LimitedRun RunWithLimit(int resource, rlim_t limit, Names arguments, const fs::p
   run.err = ReadFile(err_path);
   return run;
 }
-
-void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.word; }
 
 class UnderLimits : public testing::TestWithParam<Operation> {};
 INSTANTIATE_TEST_SUITE_P(RunLimits, UnderLimits, testing::Values(kWrite, kRead),
@@ -164,7 +157,7 @@ TEST(Memory, AllocationFailuresEndInTheErrorLine) {
     const std::string input = operation.word == std::string("write") ? "groom.json" : "groom.abc";
     int failed = 0;
     int succeeded = 0;
-    for (rlim_t megabytes = 16; megabytes <= 48; megabytes += 4) {
+    for (rlim_t megabytes = 8; megabytes <= 48; megabytes += 4) {
       SCOPED_TRACE(std::string(operation.word) + " in " + std::to_string(megabytes) + " MiB");
       TempDir folder;
       const LimitedRun run =

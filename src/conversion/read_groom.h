@@ -1,0 +1,20 @@
+#pragma once
+// `read` as one sequence of steps, for the program and the Python module alike: the import,
+// then the groom as JSON text. The path tests come before, in the caller.
+
+#include "groom/groom.h"
+
+#include <filesystem>
+
+namespace conversion {
+
+// Imports the archive at `input` as a groom that JSON text can hold. Throws the import's
+// failures, and "Failed writing JSON" for a groom with a number JSON text cannot hold (a
+// double that is not finite), before any output is made.
+groom::Groom ReadGroom(const std::filesystem::path& input);
+
+// Saves the groom as compact JSON through a staged output. Throws the staging messages,
+// "Cannot create JSON output", "Failed writing JSON" or a file-system error.
+void SaveGroomJson(const groom::Groom& groom, const std::filesystem::path& path);
+
+}  // namespace conversion

@@ -1,0 +1,65 @@
+#pragma once
+// A column: a groom's bulk array of numbers (positions, counts, an attribute's values) held as
+// numbers rather than as one value per element. Each element is a number, or a tuple of
+// `width` numbers. The numbers live in a vector of the column's own, or in a block of memory
+// that someone else owns (a numpy array's buffer).
+
+#include "groom/number.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace groom {
+
+enum class NumberType { Int8, Int16, Int32, Int64, UInt8, UInt16, UInt32, UInt64, Float32, Float64 };
+
+// Numbers in memory the column does not own: `rows` elements, each a number (width 0) or a
+// tuple of `width` numbers, every number of `type` in native byte order at any byte stride.
+// Plain data; its owner keeps the buffer alive and unchanged while the column is used.
+struct NumberBlock {
+  const char* data = nullptr;
+  NumberType type = NumberType::Float64;
+  std::size_t rows = 0;
+  std::ptrdiff_t row_stride = 0;
+  std::ptrdiff_t component_stride = 0;  // used when width > 0
+};
+
+// The number of `type` stored at `at` (native byte order, any alignment).
+Number LoadNumber(NumberType type, const char* at);
+
+struct Column {
+  // 0: each element is a number; n > 0: each element is a tuple of n numbers.
+  std::size_t width = 0;
+  // Owned numbers in row order (rows × max(width, 1) of them), or a block.
+  std::variant<std::vector<Number>, std::vector<double>, std::vector<std::int64_t>, NumberBlock> numbers;
+};
+
+// The number of elements (rows).
+std::size_t RowCount(const Column& column);
+
+// Number `component` of element `row` of a block. Precondition: as NumberAt's.
+Number BlockNumberAt(const NumberBlock& block, std::size_t row, std::size_t component);
+
+// Number `component` of element `row`; for width 0 the component is 0. Inline, so that a loop
+// over a column of owned numbers reads them straight from their vector.
+// Precondition: row < RowCount(column), component < max(width, 1).
+inline Number NumberAt(const Column& column, std::size_t row, std::size_t component) {
+  const std::size_t index = row * (column.width == 0 ? 1 : column.width) + component;
+  if (const auto* numbers = std::get_if<std::vector<Number>>(&column.numbers)) return (*numbers)[index];
+  if (const auto* doubles = std::get_if<std::vector<double>>(&column.numbers)) return DoubleNumber((*doubles)[index]);
+  if (const auto* integers = std::get_if<std::vector<std::int64_t>>(&column.numbers)) {
+    return IntNumber((*integers)[index]);
+  }
+  return BlockNumberAt(std::get<NumberBlock>(column.numbers), row, component);
+}
+
+// False when a floating-point number of the column is not finite.
+bool HasOnlyFiniteNumbers(const Column& column);
+
+// A column of owned doubles or integers, `width` per element (0 for single numbers).
+Column DoubleColumn(std::vector<double> numbers, std::size_t width);
+Column IntegerColumn(std::vector<std::int64_t> numbers, std::size_t width);
+
+}  // namespace groom
