@@ -2,7 +2,7 @@
 //   parse FILE          read the file whole and parse it into a DOM (the floor of `write`)
 //   roundtrip IN OUT    parse IN and write it back as compact JSON to OUT (a bound for `read`)
 
-#include "groom/json_types.h"
+#include <rapidjson/document.h>
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/writer.h>
 
@@ -28,14 +28,14 @@ bool ReadWhole(const char* path, std::string& text) {
   return std::fread(text.data(), 1, text.size(), in.get()) == text.size();
 }
 
-bool Parse(const char* path, groom::JsonDocument& document) {
+bool Parse(const char* path, rapidjson::Document& document) {
   std::string text;
   if (!ReadWhole(path, text)) return false;
   document.Parse(text.c_str());
   return !document.HasParseError();
 }
 
-bool WriteCompact(const groom::JsonDocument& document, const char* path) {
+bool WriteCompact(const rapidjson::Document& document, const char* path) {
   File out(std::fopen(path, "wb"));
   if (!out) return false;
   std::vector<char> buffer(1 << 20);
@@ -49,7 +49,7 @@ bool WriteCompact(const groom::JsonDocument& document, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  groom::JsonDocument document;
+  rapidjson::Document document;
   if (argc == 3 && std::strcmp(argv[1], "parse") == 0) return Parse(argv[2], document) ? 0 : 1;
   if (argc == 4 && std::strcmp(argv[1], "roundtrip") == 0) {
     return Parse(argv[2], document) && WriteCompact(document, argv[3]) ? 0 : 1;

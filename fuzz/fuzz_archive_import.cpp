@@ -57,10 +57,9 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    const groom::JsonDocument document =
-        abc_import::ImportAlembicGroomFromBytes(std::as_bytes(std::span(data, size)));
+    const groom::Groom groom = abc_import::ImportAlembicGroomFromBytes(std::as_bytes(std::span(data, size)));
     std::string text;
-    json::WriteCompactJson(document, text);
+    (void)json::WriteCompactJson(groom.members, text);
   } catch (const std::exception&) {
     // Refusals are expected; crashes, hangs and unbounded allocations are the findings.
   }

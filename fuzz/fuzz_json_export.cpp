@@ -1,8 +1,7 @@
 // JSON text -> the `write` conversion as the driver runs it: the text goes into a file, which
-// LoadGroomJson admits and parses and ExportGroom validates and writes as an archive through
+// LoadGroomJson admits and parses and WriteGroom validates and writes as an archive through
 // a staged output beside the destination. The archive is removed again after each input.
-#include "abc_export/export_groom.h"
-#include "fileio/groom_json.h"
+#include "conversion/write_groom.h"
 
 #include <unistd.h>
 
@@ -52,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path output = folder.Path() / "output.abc";
   WriteInput(input, data, size);
   try {
-    const groom::JsonDocument document = fileio::LoadGroomJson(input);
-    abc_export::ExportGroom(document, output);
+    conversion::WriteGroom([&] { return conversion::LoadGroomJson(input); }, output);
   } catch (const std::exception&) {
     // Refusals are expected; crashes, leaks and undefined behaviour are the findings.
   }

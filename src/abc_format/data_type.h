@@ -14,12 +14,12 @@ enum class Pod : std::uint8_t {
 inline constexpr std::uint8_t kPodCount = 14;
 
 // Bytes of one component; strings report the size of one code unit (1 and 4).
-constexpr std::size_t PodSize(Pod pod) {
+[[nodiscard]] constexpr std::size_t PodSize(Pod pod) {
   constexpr std::size_t kSizes[kPodCount] = {1, 1, 1, 2, 2, 4, 4, 8, 8, 2, 4, 8, 1, 4};
   return kSizes[static_cast<std::uint8_t>(pod)];
 }
 
-constexpr std::string_view PodName(Pod pod) {
+[[nodiscard]] constexpr std::string_view PodName(Pod pod) {
   constexpr std::string_view kNames[kPodCount] = {
       "bool_t",  "uint8_t",  "int8_t",    "uint16_t",  "int16_t", "uint32_t", "int32_t",
       "uint64_t", "int64_t", "float16_t", "float32_t", "float64_t", "string",  "wstring"};

@@ -13,15 +13,15 @@ class MetaData {
   // Sets a key; an empty value is kept in the map but never serialized.
   void Set(std::string key, std::string value);
   // The value of `key`, or "" when absent.
-  std::string_view Get(std::string_view key) const;
+  [[nodiscard]] std::string_view Get(std::string_view key) const;
 
   // "k=v;k=v" in byte-wise key order without empty values. Throws std::runtime_error when a
   // key or value holds ';' or '='.
-  std::string Serialize() const;
+  [[nodiscard]] std::string Serialize() const;
 
   // Lenient parse: split at ';', each pair at its first '='; a pair without '=' ends the
   // parse; for a repeated key the first occurrence wins.
-  static MetaData Parse(std::string_view text);
+  [[nodiscard]] static MetaData Parse(std::string_view text);
 
   friend bool operator==(const MetaData&, const MetaData&) = default;
 

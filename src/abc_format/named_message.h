@@ -9,6 +9,6 @@
 namespace abc {
 
 // `prefix` followed by `name`, every NUL byte of the name written as \0.
-std::string NamedMessage(std::string_view prefix, std::string_view name);
+[[nodiscard]] std::string NamedMessage(std::string_view prefix, std::string_view name);
 
 }  // namespace abc

@@ -35,8 +35,8 @@ enum class GeometryScope : std::uint8_t {
 };
 
 // "con", "uni", "var", "vtx", "fvr"; empty for Unknown (the key is then not written).
-std::string_view GeometryScopeTag(GeometryScope scope);
+[[nodiscard]] std::string_view GeometryScopeTag(GeometryScope scope);
 // Absent or "con" gives Constant; an unknown text gives Unknown.
-GeometryScope ParseGeometryScope(std::string_view tag);
+[[nodiscard]] GeometryScope ParseGeometryScope(std::string_view tag);
 
 }  // namespace abc

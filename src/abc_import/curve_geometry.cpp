@@ -1,6 +1,5 @@
 #include "abc_import/curve_geometry.h"
 
-#include "abc_import/json_growth.h"
 #include "groom/vocabulary.h"
 
 #include <Imath/ImathVec.h>
@@ -10,9 +9,7 @@
 namespace abc_import {
 namespace {
 
-using groom::JsonValue;
-
-void AcceptCurves(const CurveNode& node, std::size_t points_so_far) {
+void AcceptCurves(const CurveNode& node) {
   if (node.curves.Variance() != abc::TopologyVariance::Constant) {
     throw std::runtime_error("Animated groom caches are outside this static interchange");
   }
@@ -21,33 +18,35 @@ void AcceptCurves(const CurveNode& node, std::size_t points_so_far) {
     throw std::runtime_error("Only nonperiodic linear strand curves are supported");
   }
   if (!node.curves.HasPositionsAndCounts()) throw std::runtime_error("Missing Alembic positions/counts");
-  if (node.curves.NumPositions() > groom::kMaxGroomPoints - points_so_far) {
-    throw std::runtime_error("Too many groom points");
-  }
 }
 
-// p × world with perspective division; Imath forms each sum left to right in double.
-JsonValue TransformedPoint(const Imath::V3f& stored, const Imath::M44d& world, groom::JsonAllocator& allocator) {
+// p × world with perspective division, written to out[0..2]; Imath forms each sum left to
+// right in double.
+void TransformPoint(const Imath::V3f& stored, const Imath::M44d& world, double* out) {
   Imath::V3d point;
   world.multVecMatrix(Imath::V3d(stored), point);
-  JsonValue triple(rapidjson::kArrayType);
-  triple.Reserve(3, allocator);
-  triple.PushBack(point.x, allocator).PushBack(point.y, allocator).PushBack(point.z, allocator);
-  return triple;
+  out[0] = point.x;
+  out[1] = point.y;
+  out[2] = point.z;
 }
 
 }  // namespace
 
-NodeCounts AppendCurveGeometry(const CurveNode& node, JsonValue& positions, JsonValue& counts,
-                               groom::JsonAllocator& allocator) {
-  AcceptCurves(node, positions.Size());
+NodeCounts AppendCurveGeometry(const CurveNode& node, CurveGeometry& geometry) {
+  std::vector<double>& positions = geometry.positions;
+  AcceptCurves(node);
   const abc::CurvesSampleData sample = node.curves.ReadSample();
-  ReserveForAppend(positions, sample.positions.size(), allocator);
-  for (const Imath::V3f& stored : sample.positions) {
-    positions.PushBack(TransformedPoint(stored, node.world, allocator), allocator);
+  if (sample.positions.size() > groom::kMaxGroomPoints - positions.size() / 3) {
+    throw std::runtime_error("Too many groom points");
   }
-  ReserveForAppend(counts, sample.vertex_counts.size(), allocator);
-  for (const std::int32_t count : sample.vertex_counts) counts.PushBack(count, allocator);
+  const std::size_t start = positions.size();
+  positions.resize(start + 3 * sample.positions.size());
+  double* out = positions.data() + start;
+  for (const Imath::V3f& stored : sample.positions) {
+    TransformPoint(stored, node.world, out);
+    out += 3;
+  }
+  geometry.counts.insert(geometry.counts.end(), sample.vertex_counts.begin(), sample.vertex_counts.end());
   return {sample.positions.size(), sample.vertex_counts.size()};
 }
 

@@ -1,50 +1,50 @@
 #include "abc_import/document_assembly.h"
 
-#include "abc_import/member_removal.h"
 #include "abc_import/metadata_reconciliation.h"
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
 
-#include <cstdint>
+#include <utility>
 
 namespace abc_import {
 namespace {
 
-using groom::JsonValue;
+using groom::Value;
 
 // Carried metadata may repeat a member name; every earlier copy of a member that import
 // sets is removed, so the output holds one value of each.
-void ReplaceMember(groom::JsonDocument& document, std::string_view name, JsonValue&& value) {
-  RemoveEveryMember(document, name);
-  groom::SetMember(document, name, std::move(value), document.GetAllocator());
+void ReplaceMember(groom::Object& root, std::string_view name, Value&& value) {
+  groom::RemoveEveryMember(root, name);
+  groom::SetMember(root, name, std::move(value));
 }
+
+Value CountValue(std::size_t count) { return groom::NumberValue(groom::UnsignedNumber(count)); }
 
 }  // namespace
 
-void AssembleGroomDocument(groom::JsonDocument& document, JsonValue&& positions, JsonValue&& counts,
-                           NodeAttributeSet&& merged, std::size_t curve_node_count) {
-  auto& allocator = document.GetAllocator();
-  const std::uint64_t strand_count = counts.Size();
-  const std::uint64_t point_count = positions.Size();
-  ReplaceMember(document, groom::kFormat, groom::JsonStringCopy(groom::kFormatName, allocator));
-  ReplaceMember(document, groom::kVersion, JsonValue(groom::kFormatVersion));
-  if (groom::FindMember(document, groom::kCoordinates) == nullptr) {
-    groom::SetMember(document, groom::kCoordinates,
-                     groom::JsonStringCopy(groom::kAlembicFileSpaceUnspecified, allocator), allocator);
+void AssembleGroomDocument(groom::Groom& groom, CurveGeometry&& geometry, NodeAttributeSet&& merged,
+                           std::size_t curve_node_count) {
+  groom::Object& root = groom.members;
+  const std::size_t point_count = geometry.positions.size() / 3;
+  const std::size_t strand_count = geometry.counts.size();
+  ReplaceMember(root, groom::kFormat, groom::StringValue(groom::kFormatName));
+  ReplaceMember(root, groom::kVersion, groom::NumberValue(groom::IntNumber(groom::kFormatVersion)));
+  if (groom::FindMember(root, groom::kCoordinates) == nullptr) {
+    groom::SetMember(root, groom::kCoordinates, groom::StringValue(groom::kAlembicFileSpaceUnspecified));
   }
-  ReplaceMember(document, groom::kStrandCount, JsonValue(strand_count));
-  ReplaceMember(document, groom::kPointCount, JsonValue(point_count));
-  ReplaceMember(document, groom::kPositions, std::move(positions));
-  ReplaceMember(document, groom::kCounts, std::move(counts));
+  ReplaceMember(root, groom::kStrandCount, CountValue(strand_count));
+  ReplaceMember(root, groom::kPointCount, CountValue(point_count));
+  ReplaceMember(root, groom::kPositions, Value{groom::DoubleColumn(std::move(geometry.positions), 3)});
+  ReplaceMember(root, groom::kCounts, Value{groom::IntegerColumn(std::move(geometry.counts), 0)});
   // The collections take their places in the root now, as empty objects, and are filled once
   // the embedded metadata's records have been applied to them through their name indexes.
   for (const groom::AttributeCollection& collection : groom::kAttributeCollections) {
-    ReplaceMember(document, collection.name, JsonValue(rapidjson::kObjectType));
+    ReplaceMember(root, collection.name, Value{groom::Object{}});
   }
-  RemoveGeneratedGroomAttributes(document, merged.groom);
-  RestoreShadowedAttributes(document, merged, curve_node_count);
+  RemoveGeneratedGroomAttributes(root, merged.groom);
+  RestoreShadowedAttributes(root, merged, curve_node_count);
   for (const groom::AttributeCollection& collection : groom::kAttributeCollections) {
-    *groom::FindMember(document, collection.name) = DomainObject(merged, collection.domain).Take();
+    *groom::FindMember(root, collection.name) = Value{DomainObject(merged, collection.domain).Take()};
   }
 }
 

@@ -3,46 +3,43 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace abc_import {
 namespace {
 
-using groom::JsonValue;
-
 static_assert(std::endian::native == std::endian::little, "archive values are little-endian");
 
-template <typename T>
-T Load(const std::byte* bytes) {
-  T value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-JsonValue Component(abc::Pod pod, const std::byte* bytes) {
-  switch (pod) {
-    case abc::Pod::Float32: return JsonValue(static_cast<double>(Load<float>(bytes)));
-    case abc::Pod::Float64: return JsonValue(Load<double>(bytes));
-    case abc::Pod::Int32: return JsonValue(Load<std::int32_t>(bytes));
-    case abc::Pod::Int16: return JsonValue(static_cast<int>(Load<std::int16_t>(bytes)));
-    default: break;
+// Each stored component converted to the column's number type, in order.
+template <typename Stored, typename Held>
+std::vector<Held> Convert(std::span<const std::byte> bytes) {
+  std::vector<Held> numbers(bytes.size() / sizeof(Stored));
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    Stored stored;
+    std::memcpy(&stored, bytes.data() + i * sizeof(Stored), sizeof stored);
+    numbers[i] = static_cast<Held>(stored);
   }
-  return JsonValue();
+  return numbers;
 }
 
 }  // namespace
 
-JsonValue NumericElement(abc::Pod pod, std::size_t extent, std::span<const std::byte> bytes,
-                         groom::JsonAllocator& allocator) {
-  if (extent == 1) return Component(pod, bytes.data());
-  JsonValue components(rapidjson::kArrayType);
-  components.Reserve(static_cast<rapidjson::SizeType>(extent), allocator);
-  const std::size_t size = abc::PodSize(pod);
-  for (std::size_t i = 0; i < extent; ++i) components.PushBack(Component(pod, bytes.data() + i * size), allocator);
-  return components;
+groom::Column NumericColumn(abc::Pod pod, std::size_t extent, std::span<const std::byte> bytes) {
+  const std::size_t width = extent == 1 ? 0 : extent;
+  switch (pod) {
+    case abc::Pod::Float32: return groom::DoubleColumn(Convert<float, double>(bytes), width);
+    case abc::Pod::Float64: return groom::DoubleColumn(Convert<double, double>(bytes), width);
+    case abc::Pod::Int32: return groom::IntegerColumn(Convert<std::int32_t, std::int64_t>(bytes), width);
+    default: break;
+  }
+  return groom::IntegerColumn(Convert<std::int16_t, std::int64_t>(bytes), width);
 }
 
-JsonValue StringElement(std::string_view text, groom::JsonAllocator& allocator) {
-  return groom::JsonStringCopy(text, allocator);
+groom::Array StringArray(std::span<const std::string> texts) {
+  groom::Array elements;
+  elements.reserve(texts.size());
+  for (const std::string& text : texts) elements.push_back(groom::StringValue(text));
+  return elements;
 }
 
 }  // namespace abc_import

@@ -1,22 +1,22 @@
 #pragma once
-// The JSON form of one stored element: floats widen to double-valued numbers, integers stay
-// integers, strings are copied with their full length, and an element of two or three
-// components becomes an array.
+// Stored elements in the groom model: numbers become a column (floats widened to doubles,
+// integers kept as integers, an element of two or three components a tuple of that width),
+// strings an array of string values copied with their full length.
 
 #include "abc_format/data_type.h"
-#include "groom/json_types.h"
+#include "groom/value.h"
 
 #include <cstddef>
 #include <span>
-#include <string_view>
+#include <string>
 
 namespace abc_import {
 
-// Precondition: `pod` is float32, float64, int32 or int16, extent ≥ 1, and `bytes` holds
-// exactly `extent` little-endian components of `pod`.
-groom::JsonValue NumericElement(abc::Pod pod, std::size_t extent, std::span<const std::byte> bytes,
-                                groom::JsonAllocator& allocator);
+// The elements held in `bytes`, `extent` components each: width 0 for extent 1, else `extent`.
+// Precondition: `pod` is float32, float64, int32 or int16, extent ≥ 1, and `bytes` holds a
+// whole number of elements of `extent` little-endian components of `pod`.
+groom::Column NumericColumn(abc::Pod pod, std::size_t extent, std::span<const std::byte> bytes);
 
-groom::JsonValue StringElement(std::string_view text, groom::JsonAllocator& allocator);
+groom::Array StringArray(std::span<const std::string> texts);
 
 }  // namespace abc_import

@@ -4,25 +4,24 @@
 #include "groom_archive/layout.h"
 #include "json/json_text.h"
 
+#include <optional>
 #include <stdexcept>
-#include <string>
+#include <utility>
 
 namespace abc_import {
 
-void ParseEmbeddedMetadata(std::string_view text, groom::JsonDocument& document) {
-  // The parser reads a NUL-terminated text, so the stored text ends at its first NUL.
-  const std::string terminated(text.substr(0, text.find('\0')));
-  if (!json::ParseJsonObject(terminated.c_str(), document)) {
-    throw std::runtime_error("Invalid embedded Miravel metadata");
-  }
+groom::Object ParseEmbeddedMetadata(std::string_view text) {
+  std::optional<groom::Object> metadata = json::ParseJsonObject(text);
+  if (!metadata) throw std::runtime_error("Invalid embedded Miravel metadata");
+  return std::move(*metadata);
 }
 
-void ReadEmbeddedMetadata(const abc::CompoundReader& user_properties, groom::JsonDocument& document) {
+groom::Object ReadEmbeddedMetadata(const abc::CompoundReader& user_properties) {
   using groom_archive::kMiravelMetadataProperty;
   const std::optional<abc::ScalarSample> sample =
       abc::ReadFirstScalar(user_properties, kMiravelMetadataProperty, abc::ScalarShape(abc::kStringTraits));
-  if (!sample) return;
-  ParseEmbeddedMetadata(sample->strings.front(), document);
+  if (!sample) return {};
+  return ParseEmbeddedMetadata(sample->strings.front());
 }
 
 }  // namespace abc_import

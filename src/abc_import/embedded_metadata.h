@@ -1,8 +1,8 @@
 #pragma once
 // The embedded metadata: the JSON object that export stores in the user property
-// "miravel_metadata" of its curves object, which becomes the root of the imported document.
+// "miravel_metadata" of its curves object, which becomes the root of the imported groom.
 
-#include "groom/json_types.h"
+#include "groom/value.h"
 
 #include <string_view>
 
@@ -12,15 +12,14 @@ class CompoundReader;
 
 namespace abc_import {
 
-// Parses `text` (up to its first NUL) into `document`, whose root becomes the parsed object;
-// values already held in the document's allocator stay valid. Throws "Invalid embedded Miravel
-// metadata" for text that is not strict JSON, a root that is not an object, or nesting beyond
-// the loader's bound.
-void ParseEmbeddedMetadata(std::string_view text, groom::JsonDocument& document);
+// The object `text` holds (up to its first NUL), as plain values. Throws "Invalid embedded
+// Miravel metadata" for text that is not strict JSON, a root that is not an object, or nesting
+// beyond the loader's bound.
+groom::Object ParseEmbeddedMetadata(std::string_view text);
 
-// Reads "miravel_metadata" from `user_properties` into `document` when the compound is valid
-// and holds that property; otherwise leaves the document as it is. The property must be a
-// string scalar (its interpretation is not examined), else the reader's type mismatch error.
-void ReadEmbeddedMetadata(const abc::CompoundReader& user_properties, groom::JsonDocument& document);
+// The parsed "miravel_metadata" of `user_properties` when the compound is valid and holds that
+// property; otherwise an empty object. The property must be a string scalar (its
+// interpretation is not examined), else the reader's type mismatch error.
+groom::Object ReadEmbeddedMetadata(const abc::CompoundReader& user_properties);
 
 }  // namespace abc_import

@@ -6,7 +6,6 @@
 #include "groom_archive/layout.h"
 
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +13,6 @@ namespace abc_import {
 namespace {
 
 using groom::AttributeDomain;
-using groom::JsonValue;
 
 [[noreturn]] void Fail(std::string_view prefix, std::string_view name) { abc::ThrowNamed(prefix, name); }
 
@@ -42,33 +40,22 @@ Placement PlaceByScope(abc::GeometryScope scope, NodeCounts counts, std::string_
   return {*domain, length};
 }
 
-JsonValue ElementArray(const abc::GeomParamSample& sample, const abc::TypedTraits& traits,
-                       groom::JsonAllocator& allocator) {
-  JsonValue elements(rapidjson::kArrayType);
-  elements.Reserve(static_cast<rapidjson::SizeType>(sample.element_count), allocator);
+groom::Value ElementValues(const abc::GeomParamSample& sample, const abc::TypedTraits& traits) {
   if (traits.data_type.pod == abc::Pod::String) {
     if (sample.strings.size() != sample.element_count) abc::ThrowDamaged();
-    for (const std::string& text : sample.strings) elements.PushBack(StringElement(text, allocator), allocator);
-    return elements;
+    return groom::Value{StringArray(sample.strings)};
   }
   const std::size_t extent = traits.data_type.extent;
-  const std::size_t stride = extent * abc::PodSize(traits.data_type.pod);
-  if (sample.Values().size() != sample.element_count * stride) {
+  if (sample.Values().size() != sample.element_count * extent * abc::PodSize(traits.data_type.pod)) {
     abc::ThrowDamaged();
   }
-  const std::span<const std::byte> values(sample.Values());
-  for (std::size_t i = 0; i < sample.element_count; ++i) {
-    elements.PushBack(NumericElement(traits.data_type.pod, extent, values.subspan(i * stride, stride), allocator),
-                      allocator);
-  }
-  return elements;
+  return groom::Value{NumericColumn(traits.data_type.pod, extent, sample.Values())};
 }
 
 }  // namespace
 
 bool ReadGeomParamAttribute(const abc::CompoundReader& compound, const abc::PropertyHeader& header,
-                            const abc::TypedTraits& traits, NodeAttributeSet& attributes, NodeCounts counts,
-                            groom::JsonAllocator& allocator) {
+                            const abc::TypedTraits& traits, NodeAttributeSet& attributes, NodeCounts counts) {
   if (!abc::GeomParamMatches(header, traits)) return false;
   // The plain readers' match accepts any extent; such values have no element form here.
   const std::optional<std::size_t> extent = DeclaredExtent(compound, header.name);
@@ -78,7 +65,7 @@ bool ReadGeomParamAttribute(const abc::CompoundReader& compound, const abc::Prop
   if (sample.element_count == 0 || sample.element_count != placement.length) {
     Fail("Attribute array extent mismatch: ", header.name);
   }
-  DomainObject(attributes, placement.domain).Set(header.name, ElementArray(sample, traits, allocator), allocator);
+  DomainObject(attributes, placement.domain).Set(header.name, ElementValues(sample, traits));
   return true;
 }
 

@@ -4,7 +4,6 @@
 #include "abc_format/typed_traits.h"
 #include "abc_import/node_attribute_set.h"
 #include "abc_reader/archive_reader.h"
-#include "groom/json_types.h"
 
 #include <array>
 
@@ -24,7 +23,6 @@ inline constexpr std::array<abc::TypedTraits, 8> kGeomParamReaders = {
 // domain's length (each followed by the name), and the reader's errors.
 // Precondition: `header` is a property header of the valid `compound`.
 bool ReadGeomParamAttribute(const abc::CompoundReader& compound, const abc::PropertyHeader& header,
-                            const abc::TypedTraits& traits, NodeAttributeSet& attributes, NodeCounts counts,
-                            groom::JsonAllocator& allocator);
+                            const abc::TypedTraits& traits, NodeAttributeSet& attributes, NodeCounts counts);
 
 }  // namespace abc_import

@@ -10,42 +10,37 @@
 #include "fileio/input_admission.h"
 
 #include <stdexcept>
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace abc_import {
 
-using groom::JsonValue;
-
-groom::JsonDocument ImportAlembicGroom(const std::filesystem::path& path) {
+groom::Groom ImportAlembicGroom(const std::filesystem::path& path) {
   const fileio::InputBytes file =
       fileio::ReadAdmittedInput(path, {"Missing Alembic or file exceeds 1 GiB", "Cannot open Alembic input"});
   return ImportAlembicGroomFromBytes(std::as_bytes(std::span(file.data(), file.size())));
 }
 
-groom::JsonDocument ImportAlembicGroomFromBytes(std::span<const std::byte> bytes) {
+groom::Groom ImportAlembicGroomFromBytes(std::span<const std::byte> bytes) {
   const abc::ArchiveReader archive(bytes);
   std::vector<CurveNode> nodes;
   CollectCurveNodes(archive.Top(), Imath::M44d(), nodes, MaxWalkVisits(bytes.size()));
   if (nodes.empty()) throw std::runtime_error("Alembic contains no curves");
 
-  groom::JsonDocument document(rapidjson::kObjectType);
-  auto& allocator = document.GetAllocator();
-  JsonValue positions(rapidjson::kArrayType);
-  JsonValue counts(rapidjson::kArrayType);
+  groom::Groom groom;
+  CurveGeometry geometry;
   MergedAttributes merged;
   bool first_node = true;
   for (const CurveNode& node : nodes) {
-    const NodeCounts node_counts = AppendCurveGeometry(node, positions, counts, allocator);
-    NodeAttributeSet attributes = BuildNodeAttributes(node.curves, node_counts, allocator);
-    // Parsing into the document keeps its allocator, so the values built so far stay valid.
-    if (first_node) ReadEmbeddedMetadata(node.curves.UserProperties(), document);
-    MergeNodeAttributes(std::move(attributes), merged, first_node, allocator);
+    const NodeCounts node_counts = AppendCurveGeometry(node, geometry);
+    NodeAttributeSet attributes = BuildNodeAttributes(node.curves, node_counts);
+    if (first_node) groom.members = ReadEmbeddedMetadata(node.curves.UserProperties());
+    MergeNodeAttributes(std::move(attributes), merged, first_node);
     first_node = false;
   }
 
-  AssembleGroomDocument(document, std::move(positions), std::move(counts), std::move(merged.objects), nodes.size());
-  return document;
+  AssembleGroomDocument(groom, std::move(geometry), std::move(merged.objects), nodes.size());
+  return groom;
 }
 
 }  // namespace abc_import

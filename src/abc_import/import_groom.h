@@ -1,7 +1,7 @@
 #pragma once
-// `read`: an Alembic archive becomes a groom document.
+// `read`: an Alembic archive becomes a groom.
 
-#include "groom/json_types.h"
+#include "groom/groom.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -11,9 +11,11 @@ namespace abc_import {
 
 // Admits the input ("Missing Alembic or file exceeds 1 GiB", "Cannot open Alembic input"),
 // reads it whole and imports it. Throws std::runtime_error with one message on failure.
-groom::JsonDocument ImportAlembicGroom(const std::filesystem::path& path);
+groom::Groom ImportAlembicGroom(const std::filesystem::path& path);
 
-// Imports the archive held in `bytes`; the same steps after admission.
-groom::JsonDocument ImportAlembicGroomFromBytes(std::span<const std::byte> bytes);
+// Imports the archive held in `bytes`; the same steps after admission. Positions are a column
+// of XYZ double triples, counts a column of integers, and each attribute read from the archive
+// a column (or an array of strings); members carried by the embedded metadata are plain values.
+groom::Groom ImportAlembicGroomFromBytes(std::span<const std::byte> bytes);
 
 }  // namespace abc_import

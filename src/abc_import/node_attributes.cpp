@@ -8,25 +8,23 @@
 #include "groom_archive/layout.h"
 
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace abc_import {
 namespace {
 
 using groom::AttributeDomain;
-using groom::JsonValue;
 
 void ImportProperty(const abc::CompoundReader& compound, const abc::PropertyHeader& header,
-                    NodeAttributeSet& attributes, NodeCounts counts, bool user_properties,
-                    groom::JsonAllocator& allocator) {
+                    NodeAttributeSet& attributes, NodeCounts counts, bool user_properties) {
   if (user_properties && header.type == abc::PropertyType::Scalar) {
-    ReadGroomUserProperty(compound, header, attributes, allocator);
+    ReadGroomUserProperty(compound, header, attributes);
     return;
   }
   for (const abc::TypedTraits& traits : kGeomParamReaders) {
-    if (ReadGeomParamAttribute(compound, header, traits, attributes, counts, allocator)) return;
+    if (ReadGeomParamAttribute(compound, header, traits, attributes, counts)) return;
   }
   abc::ThrowNamed("Unsupported groom attribute type: ", header.name);
 }
@@ -40,17 +38,16 @@ AttributeDomain WidthDomain(abc::GeometryScope scope) {
 }  // namespace
 
 void ImportNodeAttributes(const abc::CompoundReader& compound, NodeAttributeSet& attributes, NodeCounts counts,
-                          bool user_properties, groom::JsonAllocator& allocator) {
+                          bool user_properties) {
   if (!compound.Valid()) return;
   for (std::size_t i = 0; i < compound.NumProperties(); ++i) {
     const abc::PropertyHeader& header = compound.Header(i);
     if (!groom::HasGroomPrefix(header.name)) continue;
-    ImportProperty(compound, header, attributes, counts, user_properties, allocator);
+    ImportProperty(compound, header, attributes, counts, user_properties);
   }
 }
 
-void ImportWidthAttribute(const abc::CurvesReader& curves, NodeAttributeSet& attributes,
-                          groom::JsonAllocator& allocator) {
+void ImportWidthAttribute(const abc::CurvesReader& curves, NodeAttributeSet& attributes) {
   if (!curves.HasWidths()) return;
   for (const IndexedObject* domain : {&attributes.point, &attributes.strand, &attributes.groom}) {
     if (domain->Find(groom::kWidthName) != nullptr) return;  // the explicit attribute wins
@@ -60,22 +57,15 @@ void ImportWidthAttribute(const abc::CurvesReader& curves, NodeAttributeSet& att
   if (sample.Values().size() != sample.element_count * sizeof(float)) {
     abc::ThrowDamaged();
   }
-  JsonValue widths(rapidjson::kArrayType);
-  widths.Reserve(static_cast<rapidjson::SizeType>(sample.element_count), allocator);
-  const std::span<const std::byte> values(sample.Values());
-  for (std::size_t i = 0; i < sample.element_count; ++i) {
-    widths.PushBack(NumericElement(abc::Pod::Float32, 1, values.subspan(i * sizeof(float), sizeof(float)), allocator),
-                    allocator);
-  }
-  DomainObject(attributes, domain).Set(groom::kWidthName, std::move(widths), allocator);
+  groom::Value widths{NumericColumn(abc::Pod::Float32, 1, sample.Values())};
+  DomainObject(attributes, domain).Set(groom::kWidthName, std::move(widths));
 }
 
-NodeAttributeSet BuildNodeAttributes(const abc::CurvesReader& curves, NodeCounts counts,
-                                     groom::JsonAllocator& allocator) {
+NodeAttributeSet BuildNodeAttributes(const abc::CurvesReader& curves, NodeCounts counts) {
   NodeAttributeSet attributes;
-  ImportNodeAttributes(curves.ArbGeomParams(), attributes, counts, false, allocator);
-  ImportWidthAttribute(curves, attributes, allocator);
-  ImportNodeAttributes(curves.UserProperties(), attributes, counts, true, allocator);
+  ImportNodeAttributes(curves.ArbGeomParams(), attributes, counts, false);
+  ImportWidthAttribute(curves, attributes);
+  ImportNodeAttributes(curves.UserProperties(), attributes, counts, true);
   return attributes;
 }
 

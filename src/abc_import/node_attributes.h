@@ -4,7 +4,6 @@
 #include "abc_import/node_attribute_set.h"
 #include "abc_reader/archive_reader.h"
 #include "abc_reader/curves_reader.h"
-#include "groom/json_types.h"
 
 namespace abc_import {
 
@@ -13,16 +12,14 @@ namespace abc_import {
 // the first geometry parameter reader that accepts it. Throws "Unsupported groom attribute
 // type: " followed by the name when none does. An invalid compound holds nothing.
 void ImportNodeAttributes(const abc::CompoundReader& compound, NodeAttributeSet& attributes, NodeCounts counts,
-                          bool user_properties, groom::JsonAllocator& allocator);
+                          bool user_properties);
 
 // Imports the curves width parameter as "groom_width" in the domain of its scope, unless it
 // is absent or an attribute of that name was already imported. Throws "Unknown width scope".
-void ImportWidthAttribute(const abc::CurvesReader& curves, NodeAttributeSet& attributes,
-                          groom::JsonAllocator& allocator);
+void ImportWidthAttribute(const abc::CurvesReader& curves, NodeAttributeSet& attributes);
 
 // The node's attribute set: geometry parameters, then the width parameter, then the user
 // properties.
-NodeAttributeSet BuildNodeAttributes(const abc::CurvesReader& curves, NodeCounts counts,
-                                     groom::JsonAllocator& allocator);
+NodeAttributeSet BuildNodeAttributes(const abc::CurvesReader& curves, NodeCounts counts);
 
 }  // namespace abc_import

@@ -14,10 +14,12 @@ struct MergedAttributes {
 };
 
 // Merges `node` into `merged`. The first node's objects become the merged objects; a later
-// node must hold the same point and strand attribute names (its arrays are appended) and a
-// groom object with the same compact text. Precondition: `first_node` is true for the first
-// call only, and `allocator` owns every value of both sets.
-void MergeNodeAttributes(NodeAttributeSet&& node, MergedAttributes& merged, bool first_node,
-                         groom::JsonAllocator& allocator);
+// node must hold the same point and strand attribute names, and a groom object with the same
+// compact text. Its values are appended: a column to a column of the same number type and
+// width, anything else element by element, so that the merged value is the concatenation of
+// the elements either way.
+// Precondition: `first_node` is true for the first call only; every point and strand
+// attribute value is an array or a column.
+void MergeNodeAttributes(NodeAttributeSet&& node, MergedAttributes& merged, bool first_node);
 
 }  // namespace abc_import

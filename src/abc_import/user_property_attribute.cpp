@@ -10,8 +10,6 @@
 namespace abc_import {
 namespace {
 
-using groom::JsonValue;
-
 // The typed scalar reader for a stored data type.
 abc::TypedTraits ScalarReader(const abc::PropertyHeader& header) {
   const abc::DataType type = header.data_type;
@@ -30,24 +28,22 @@ abc::TypedTraits ScalarReader(const abc::PropertyHeader& header) {
   abc::ThrowNamed("Unsupported groom user property extent: ", header.name);
 }
 
+// The sample's one element as an attribute's values: a one-row column, or one string.
+groom::Value SingleElement(const abc::ScalarSample& sample, abc::DataType type) {
+  if (type.pod == abc::Pod::String) return groom::Value{groom::Array{groom::StringValue(sample.strings.front())}};
+  return groom::Value{NumericColumn(type.pod, type.extent, sample.bytes)};
+}
+
 }  // namespace
 
 void ReadGroomUserProperty(const abc::CompoundReader& compound, const abc::PropertyHeader& header,
-                           NodeAttributeSet& attributes, groom::JsonAllocator& allocator) {
+                           NodeAttributeSet& attributes) {
   const abc::TypedTraits traits = ScalarReader(header);
   // The listed header chose the reader; the value is that of the property found by name.
   const std::optional<abc::ScalarSample> value =
       abc::ReadFirstScalar(compound, header.name, abc::ScalarShape(traits));
   if (!value) abc::ThrowMissingProperty(header.name);
-  JsonValue element;
-  if (traits.data_type.pod == abc::Pod::String) {
-    element = StringElement(value->strings.front(), allocator);
-  } else {
-    element = NumericElement(traits.data_type.pod, traits.data_type.extent, value->bytes, allocator);
-  }
-  JsonValue single(rapidjson::kArrayType);
-  single.PushBack(element, allocator);
-  attributes.groom.Set(header.name, std::move(single), allocator);
+  attributes.groom.Set(header.name, SingleElement(*value, traits.data_type));
 }
 
 }  // namespace abc_import

@@ -3,7 +3,6 @@
 
 #include "abc_import/node_attribute_set.h"
 #include "abc_reader/archive_reader.h"
-#include "groom/json_types.h"
 
 namespace abc_import {
 
@@ -15,6 +14,6 @@ namespace abc_import {
 // extent (each followed by the name), and the reader's errors.
 // Precondition: `header` is a scalar property header of the valid `compound`.
 void ReadGroomUserProperty(const abc::CompoundReader& compound, const abc::PropertyHeader& header,
-                           NodeAttributeSet& attributes, groom::JsonAllocator& allocator);
+                           NodeAttributeSet& attributes);
 
 }  // namespace abc_import

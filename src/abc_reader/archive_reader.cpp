@@ -1,6 +1,5 @@
 #include "abc_reader/archive_reader.h"
 
-#include "abc_format/archive_format.h"
 #include "abc_reader/reader_errors.h"
 #include "abc_reader_internal/archive_reader_state.h"
 #include "abc_reader_internal/instance_resolution.h"
@@ -48,16 +47,14 @@ std::uint64_t SampleChildRef(const ogawa::Group& group, std::uint64_t child) {
   return ref;
 }
 
-ArraySample ReadArraySample(ArchiveState& state, const PropertyEntry& entry, std::uint64_t sample_index,
-                            bool values) {
+ArraySample ReadArraySample(ArchiveState& state, const PropertyEntry& entry, std::uint64_t sample_index) {
   if (entry.header.type != PropertyType::Array) ThrowPropertyTypeMismatch(entry.header.name);
   const std::uint64_t slot = SlotOf(entry, sample_index);
   const ogawa::Group group = state.file.ReadGroup(entry.group_ref);
   const auto block = state.file.ReadData(SampleChildRef(group, 2 * slot));
   const auto dims = state.file.ReadData(SampleChildRef(group, 2 * slot + 1));
-  const bool parses_values = values || IsStringPod(entry.header.data_type.pod);
-  state.Charge(kSampleCost + dims.size() + (parses_values ? block.size() : 0));
-  return detail::DecodeArraySample(block, dims, entry.header.data_type, values);
+  state.Charge(kSampleCost + dims.size() + block.size());
+  return detail::DecodeArraySample(block, dims, entry.header.data_type);
 }
 
 }  // namespace
@@ -86,11 +83,13 @@ const PropertyHeader& CompoundReader::Header(std::size_t i) const { return Entry
 
 std::optional<std::size_t> CompoundReader::IndexOf(std::string_view name) const {
   if (!state_) return std::nullopt;
-  const detail::NameTable& names = state_->compounds[node_].by_name;
-  const auto found = names.find(name);
-  if (found == names.end()) return std::nullopt;
+  const detail::CompoundNode& node = state_->compounds[node_];
+  const auto found = node.by_name.find(name);
+  if (found == node.by_name.end()) return std::nullopt;
   // A property lookup accepts the position just past the listing; an object lookup does not.
-  if (found->second > names.size()) ThrowDamaged();
+  if (found->second > node.by_name.size()) ThrowDamaged();
+  // The listing would show one of the copies and a lookup read another.
+  if (node.differing_copies.contains(name)) ThrowPropertyTypeMismatch(name);
   return found->second;
 }
 
@@ -128,19 +127,14 @@ ScalarSample CompoundReader::ReadScalar(std::size_t i, std::uint64_t sample_inde
 
 ArraySample CompoundReader::ReadArray(std::size_t i, std::uint64_t sample_index) const {
   const PropertyEntry& entry = Entry(i);
-  return ReadArraySample(*state_, entry, sample_index, true);
-}
-
-std::size_t CompoundReader::ReadArrayElementCount(std::size_t i, std::uint64_t sample_index) const {
-  const PropertyEntry& entry = Entry(i);
-  return ReadArraySample(*state_, entry, sample_index, false).num_elements;
+  return ReadArraySample(*state_, entry, sample_index);
 }
 
 // --- ObjectReader ---
 
-ObjectReader::ObjectReader(detail::ArchiveState* state, std::string_view name, std::optional<std::size_t> node,
+ObjectReader::ObjectReader(detail::ArchiveState* state, std::optional<std::size_t> node,
                            std::shared_ptr<const detail::PathLink> path)
-    : state_(state), name_(name), node_(node), path_(std::move(path)) {}
+    : state_(state), node_(node), path_(std::move(path)) {}
 
 const MetaData& ObjectReader::Metadata() const {
   return node_ ? state_->objects[*node_].header.metadata.Map() : EmptyMetaData();
@@ -158,7 +152,7 @@ ObjectReader ObjectReader::Child(std::size_t i) const {
   std::size_t target = stored;
   if (child.is_instance) {
     const auto resolved = detail::ResolveInstance(*state_, stored);
-    if (!resolved) return ObjectReader(state_, child.header.name, std::nullopt, nullptr);
+    if (!resolved) return ObjectReader(state_, std::nullopt, nullptr);
     // An instance whose path names itself stands for itself.
     target = *resolved;
   }
@@ -167,7 +161,7 @@ ObjectReader ObjectReader::Child(std::size_t i) const {
   // forwards in the file.
   const bool may_cycle = child.is_instance || offset >= node.group_offset;
   if (may_cycle && detail::OnPath(path_.get(), offset)) ThrowDamaged();
-  return ObjectReader(state_, child.header.name, target, Extend(path_, offset));
+  return ObjectReader(state_, target, Extend(path_, offset));
 }
 
 CompoundReader ObjectReader::Properties() const {
@@ -185,13 +179,9 @@ ArchiveReader& ArchiveReader::operator=(ArchiveReader&&) noexcept = default;
 
 ObjectReader ArchiveReader::Top() const {
   const std::size_t top = state_->TopNode();
-  return ObjectReader(state_.get(), kTopObjectName, top, Extend(nullptr, state_->objects[top].group_offset));
+  return ObjectReader(state_.get(), top, Extend(nullptr, state_->objects[top].group_offset));
 }
 
 const MetaData& ArchiveReader::Metadata() const { return state_->archive_metadata.Map(); }
-
-std::int32_t ArchiveReader::LibraryVersion() const { return state_->library_version; }
-
-std::span<const TimeSampling> ArchiveReader::TimeSamplings() const { return state_->time_samplings; }
 
 }  // namespace abc

@@ -9,7 +9,6 @@
 
 #include "abc_format/data_type.h"
 #include "abc_format/metadata.h"
-#include "abc_format/time_sampling.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +35,8 @@ class SharedMetaData {
   SharedMetaData();
   explicit SharedMetaData(std::shared_ptr<const MetaData> map) : map_(std::move(map)) {}
 
-  std::string_view Get(std::string_view key) const { return map_->Get(key); }
-  const MetaData& Map() const { return *map_; }
+  [[nodiscard]] std::string_view Get(std::string_view key) const { return map_->Get(key); }
+  [[nodiscard]] const MetaData& Map() const { return *map_; }
   operator const MetaData&() const { return *map_; }
 
  private:
@@ -56,7 +55,7 @@ struct PropertyHeader {
   bool scalar_like = false;  // arrays only
   bool homogeneous = false;
   // At most one distinct stored sample.
-  bool IsConstant() const { return first_changed == 0; }
+  [[nodiscard]] bool IsConstant() const { return first_changed == 0; }
 };
 
 // One sample of a scalar property. Numeric data types: `bytes` holds podSize × extent bytes.
@@ -90,35 +89,33 @@ class CompoundReader {
   // has one entry per distinct name, entry i being the i-th stored header (so with stored
   // names a, b, a it shows the first a, then b); a lookup by name finds the last stored header
   // of that name, and throws the damaged archive error when its stored position is greater
-  // than the number of distinct names. A property index is a stored position: the calls that
-  // take one throw std::out_of_range when i is not, and an index found by name may lie past
-  // NumProperties().
+  // than the number of distinct names. Where the copies of a name differ in kind, POD or
+  // extent, the listing and a lookup would disagree on what the property is, and a lookup of
+  // that name throws kPropertyTypeMismatch + name. A property index is a stored position: the
+  // calls that take one throw std::out_of_range when i is not, and an index found by name may
+  // lie past NumProperties().
 
-  bool Valid() const { return state_ != nullptr; }
+  [[nodiscard]] bool Valid() const { return state_ != nullptr; }
   // The number of distinct names.
-  std::size_t NumProperties() const;
-  const PropertyHeader& Header(std::size_t i) const;
+  [[nodiscard]] std::size_t NumProperties() const;
+  [[nodiscard]] const PropertyHeader& Header(std::size_t i) const;
   // The property named `name` by the lookup rule, or nullptr.
-  const PropertyHeader* Find(std::string_view name) const;
-  std::optional<std::size_t> IndexOf(std::string_view name) const;
+  [[nodiscard]] const PropertyHeader* Find(std::string_view name) const;
+  [[nodiscard]] std::optional<std::size_t> IndexOf(std::string_view name) const;
 
   // The sub-compound `name` (the lookup rule); invalid when absent or not a compound.
-  CompoundReader Compound(std::string_view name) const;
+  [[nodiscard]] CompoundReader Compound(std::string_view name) const;
   // Throws kPropertyTypeMismatch + name when property i is not a compound, and the damaged
   // archive error when the compound would close a cycle.
-  CompoundReader Compound(std::size_t i) const;
+  [[nodiscard]] CompoundReader Compound(std::size_t i) const;
 
   // Sample `sample_index` as the stored first/last changed indices select it. Throws
   // kPropertyTypeMismatch + name when property i is not a scalar, kPropertyWithoutSamples +
   // name when it has no samples, std::out_of_range when sample_index >= its num_samples, and
   // the damaged archive error for a sample the file does not hold intact.
-  ScalarSample ReadScalar(std::size_t i, std::uint64_t sample_index) const;
+  [[nodiscard]] ScalarSample ReadScalar(std::size_t i, std::uint64_t sample_index) const;
   // The same for an array property.
-  ArraySample ReadArray(std::size_t i, std::uint64_t sample_index) const;
-  // Like ReadArray, but only the element count: the values are neither copied nor parsed
-  // (string values are still counted).
-  std::size_t ReadArrayElementCount(std::size_t i, std::uint64_t sample_index) const;
-
+  [[nodiscard]] ArraySample ReadArray(std::size_t i, std::uint64_t sample_index) const;
 
  private:
   friend struct detail::StateAccess;
@@ -133,32 +130,29 @@ class CompoundReader {
 
 class ObjectReader {
  public:
-  // An invalid object: no name, no metadata, no children, no properties.
+  // An invalid object: no metadata, no children, no properties.
   ObjectReader() = default;
-  ObjectReader(detail::ArchiveState* state, std::string_view name, std::optional<std::size_t> node,
+  ObjectReader(detail::ArchiveState* state, std::optional<std::size_t> node,
                std::shared_ptr<const detail::PathLink> path);
 
-  bool Valid() const { return node_.has_value(); }
-  // The name under which the object was reached (an instance's own name).
-  std::string_view Name() const { return name_; }
+  [[nodiscard]] bool Valid() const { return node_.has_value(); }
   // The header's metadata (an instance reports its target's); the top object's is the
   // archive metadata.
-  const MetaData& Metadata() const;
+  [[nodiscard]] const MetaData& Metadata() const;
   // The number of distinct child names: child i is the i-th stored child, and a child whose
   // name an earlier child has is not listed. A lookup by name (an instance's path) finds the
   // last child of that name and fails as damaged unless its position is below this count.
-  std::size_t NumChildren() const;
+  [[nodiscard]] std::size_t NumChildren() const;
   // Instances are resolved to their target (an instance naming itself stands for itself); an
   // unresolvable instance gives an invalid object.
   // Throws std::out_of_range when i >= NumChildren(), and the damaged archive error for a
   // child that would close a cycle or a group the file does not hold intact.
-  ObjectReader Child(std::size_t i) const;
+  [[nodiscard]] ObjectReader Child(std::size_t i) const;
   // The object's properties; invalid for an invalid object.
-  CompoundReader Properties() const;
+  [[nodiscard]] CompoundReader Properties() const;
 
  private:
   detail::ArchiveState* state_ = nullptr;
-  std::string_view name_;
   std::optional<std::size_t> node_;
   std::shared_ptr<const detail::PathLink> path_;
 };
@@ -172,12 +166,10 @@ class ArchiveReader {
   ArchiveReader(ArchiveReader&&) noexcept;
   ArchiveReader& operator=(ArchiveReader&&) noexcept;
 
-  // The top object (kTopObjectName), whose metadata is the archive metadata.
-  ObjectReader Top() const;
+  // The top object, whose metadata is the archive metadata.
+  [[nodiscard]] ObjectReader Top() const;
 
-  const MetaData& Metadata() const;
-  std::int32_t LibraryVersion() const;
-  std::span<const TimeSampling> TimeSamplings() const;
+  [[nodiscard]] const MetaData& Metadata() const;
 
  private:
   std::unique_ptr<detail::ArchiveState> state_;

@@ -2,7 +2,6 @@
 
 #include "abc_reader/reader_errors.h"
 #include "abc_reader/typed_property_reader.h"
-#include "abc_reader_internal/archive_reader_state.h"
 
 #include <cstring>
 #include <string_view>
@@ -11,32 +10,48 @@ namespace abc {
 
 namespace {
 
-struct OptionalArray {
+struct OptionalProperty {
   std::string_view name;
   PropertyShape shape;
 };
 
 // Optional array children of ".geom" that must have these types when present.
-constexpr OptionalArray kOptionalArrays[] = {
-    {"w", {PropertyType::Array, Pod::Float32, 0}},           {"uv", {PropertyType::Array, Pod::Float32, 2}},
-    {"N", {PropertyType::Array, Pod::Float32, 3}},           {".velocities", {PropertyType::Array, Pod::Float32, 3}},
+constexpr OptionalProperty kOptionalArrays[] = {
+    {"w", {PropertyType::Array, Pod::Float32, 0}},           {".velocities", {PropertyType::Array, Pod::Float32, 3}},
     {".orders", {PropertyType::Array, Pod::Uint8, 0}},      {".knots", {PropertyType::Array, Pod::Float32, 0}},
 };
 
-constexpr PropertyShape kBoundsShape{PropertyType::Scalar, Pod::Float64, 6};
+// Optional geometry parameters of ".geom", with the shape of their values.
+constexpr OptionalProperty kOptionalGeomParams[] = {
+    {"uv", {PropertyType::Array, Pod::Float32, 2}},
+    {"N", {PropertyType::Array, Pod::Float32, 3}},
+    {kCurvesWidths, {PropertyType::Array, Pod::Float32, 0}},
+};
 
-// A Float32 geometry parameter: a float32 array, or a compound with float32 ".vals" and
-// uint32 ".indices".
-void CheckCurvesWidths(const CompoundReader& geom, std::size_t index) {
-  const PropertyHeader& header = geom.Header(index);
-  if (header.type == PropertyType::Array) {
-    if (header.data_type.pod != Pod::Float32) ThrowPropertyTypeMismatch(kCurvesWidths);
-    return;
+constexpr PropertyShape kBoundsShape{PropertyType::Scalar, Pod::Float64, 6};
+constexpr PropertyShape kCompoundShape{PropertyType::Compound, Pod::Uint8, 0};
+
+// Whether `param` is present; when it is, it must be an array of its values' shape, or a
+// compound holding ".vals" of that shape and uint32 ".indices".
+bool CheckGeomParam(const CompoundReader& geom, const OptionalProperty& param) {
+  const auto index = geom.IndexOf(param.name);
+  if (!index) return false;
+  const PropertyHeader& header = geom.Header(*index);
+  if (header.type != PropertyType::Compound) {
+    if (!Opens(header, param.shape)) ThrowPropertyTypeMismatch(param.name);
+    return true;
   }
-  if (header.type != PropertyType::Compound) ThrowPropertyTypeMismatch(kCurvesWidths);
-  const CompoundReader indexed = geom.Compound(index);
-  RequireTypedProperty(indexed, kIndexedValues, ArrayShape(kFloat32Traits), kCurvesWidths);
-  RequireTypedProperty(indexed, kIndexedIndices, ArrayShape(kUint32Traits), kCurvesWidths);
+  const CompoundReader indexed = geom.Compound(*index);
+  RequireTypedProperty(indexed, kIndexedValues, param.shape, param.name);
+  RequireTypedProperty(indexed, kIndexedIndices, ArrayShape(kUint32Traits), param.name);
+  return true;
+}
+
+// The sub-compound `name` of ".geom", invalid when absent; a property of that name that is
+// not a compound fails, as the attributes it should hold would go unread.
+CompoundReader OptionalCompound(const CompoundReader& geom, std::string_view name) {
+  const auto index = FindTypedProperty(geom, name, kCompoundShape);
+  return index ? geom.Compound(*index) : CompoundReader();
 }
 
 bool HasSamples(const CompoundReader& geom, const std::optional<std::size_t>& index) {
@@ -56,14 +71,16 @@ CurvesReader::CurvesReader(const ObjectReader& object) : geom_(object.Properties
   positions_ = FindTypedProperty(geom_, kCurvesPositions, {PropertyType::Array, Pod::Float32, 3});
   vertex_counts_ = FindTypedProperty(geom_, kCurvesVertexCounts, ArrayShape(kInt32Traits));
   basis_and_type_ = RequireTypedProperty(geom_, kCurvesBasisAndType, {PropertyType::Scalar, Pod::Uint8, 4});
-  for (const OptionalArray& array : kOptionalArrays) {
+  for (const OptionalProperty& array : kOptionalArrays) {
     const auto index = FindTypedProperty(geom_, array.name, array.shape);
     if (array.name == "w") weights_ = index;
   }
-  if (const auto widths = geom_.IndexOf(kCurvesWidths)) {
-    CheckCurvesWidths(geom_, *widths);
-    has_widths_ = true;
+  for (const OptionalProperty& param : kOptionalGeomParams) {
+    const bool present = CheckGeomParam(geom_, param);
+    if (param.name == kCurvesWidths) has_widths_ = present;
   }
+  arb_geom_params_ = OptionalCompound(geom_, kArbGeomParams);
+  user_properties_ = OptionalCompound(geom_, kUserProperties);
 }
 
 TopologyVariance CurvesReader::Variance() const {
@@ -76,17 +93,11 @@ bool CurvesReader::HasPositionsAndCounts() const {
   return HasSamples(geom_, positions_) && HasSamples(geom_, vertex_counts_);
 }
 
-std::size_t CurvesReader::NumPositions() const {
-  if (!HasSamples(geom_, positions_)) return 0;
-  return geom_.ReadArrayElementCount(*positions_, 0);
-}
-
 CurvesSampleData CurvesReader::ReadSample() const {
   CurvesSampleData data;
   if (HasPositionsAndCounts()) {
-    const ArraySample points = geom_.ReadArray(*positions_, 0);
-    data.positions.resize(points.num_elements);
-    if (!points.bytes.empty()) std::memcpy(data.positions.data(), points.bytes.data(), points.bytes.size());
+    // The constructor checked the type: float32 x, y, z.
+    data.positions = StoredPoints(geom_.ReadArray(*positions_, 0).bytes);
     // Counts stored with a larger extent read as their first num_elements values.
     const ArraySample counts = geom_.ReadArray(*vertex_counts_, 0);
     data.vertex_counts.resize(counts.num_elements);
@@ -108,8 +119,8 @@ CurveKind CurvesReader::ReadKind() const {
 
 GeomParamSample CurvesReader::ReadWidths() const { return ReadExpandedGeomParam(geom_, kCurvesWidths, kFloat32Traits); }
 
-CompoundReader CurvesReader::ArbGeomParams() const { return geom_.Compound(kArbGeomParams); }
+CompoundReader CurvesReader::ArbGeomParams() const { return arb_geom_params_; }
 
-CompoundReader CurvesReader::UserProperties() const { return geom_.Compound(kUserProperties); }
+CompoundReader CurvesReader::UserProperties() const { return user_properties_; }
 
 }  // namespace abc

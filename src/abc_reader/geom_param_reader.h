@@ -21,11 +21,11 @@ inline constexpr std::string_view kIndexedIndices = ".indices";
 // digits) equals the extent unless the traits have no interpretation, and "interpretation"
 // equals the traits'. Array: same POD, same extent unless the traits have no
 // interpretation, same interpretation. Scalar: never.
-bool GeomParamMatches(const PropertyHeader& header, const TypedTraits& traits);
+[[nodiscard]] bool GeomParamMatches(const PropertyHeader& header, const TypedTraits& traits);
 
 // The leading decimal integer of `text` as C's atoi reads it, saturated instead of
 // overflowing (how a "podExtent" entry is read).
-long long LeadingInteger(std::string_view text);
+[[nodiscard]] long long LeadingInteger(std::string_view text);
 
 struct GeomParamSample {
   GeometryScope scope = GeometryScope::Constant;
@@ -37,7 +37,7 @@ struct GeomParamSample {
   std::vector<std::byte> expanded_values;
   bool indexed = false;
   // Numeric: element_count × extent(traits) components, valid while the file's bytes are.
-  std::span<const std::byte> Values() const {
+  [[nodiscard]] std::span<const std::byte> Values() const {
     return indexed ? std::span<const std::byte>(expanded_values) : stored_values;
   }
   std::vector<std::string> strings;  // string traits: element_count strings
@@ -50,6 +50,7 @@ struct GeomParamSample {
 // extent (their first element count of values is read) and in range. Throws kMissingProperty,
 // kPropertyTypeMismatch or kPropertyWithoutSamples followed by the name, or the damaged
 // archive error for an index out of range.
+[[nodiscard]]
 GeomParamSample ReadExpandedGeomParam(const CompoundReader& parent, std::string_view name,
                                       const TypedTraits& traits);
 

@@ -11,7 +11,7 @@ namespace abc {
 
 inline constexpr std::string_view kXformObjectTitle = "AbcGeom_Xform_v3:.xform";
 
-bool IsCurvesObject(const MetaData& metadata);
-bool IsXformObject(const MetaData& metadata);
+[[nodiscard]] bool IsCurvesObject(const MetaData& metadata);
+[[nodiscard]] bool IsXformObject(const MetaData& metadata);
 
 }  // namespace abc

@@ -23,10 +23,10 @@ struct PropertyShape {
   std::uint8_t extent;
 };
 
-PropertyShape ScalarShape(const TypedTraits& traits);
-PropertyShape ArrayShape(const TypedTraits& traits);
+[[nodiscard]] PropertyShape ScalarShape(const TypedTraits& traits);
+[[nodiscard]] PropertyShape ArrayShape(const TypedTraits& traits);
 
-bool Opens(const PropertyHeader& header, const PropertyShape& shape);
+[[nodiscard]] bool Opens(const PropertyHeader& header, const PropertyShape& shape);
 
 // The one rule for a property read by name: nothing when `parent` (valid or not) has no
 // property `name`; kPropertyTypeMismatch + `label` when it has one that does not open as
@@ -41,8 +41,10 @@ std::size_t RequireTypedProperty(const CompoundReader& parent, std::string_view 
 
 // Sample 0 of the scalar or array property found by FindTypedProperty; nothing when absent.
 // Throws kPropertyWithoutSamples + name when it has no sample.
+[[nodiscard]]
 std::optional<ScalarSample> ReadFirstScalar(const CompoundReader& parent, std::string_view name,
                                             const PropertyShape& shape, std::string_view label = {});
+[[nodiscard]]
 std::optional<ArraySample> ReadFirstArray(const CompoundReader& parent, std::string_view name,
                                           const PropertyShape& shape, std::string_view label = {});
 

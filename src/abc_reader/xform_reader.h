@@ -16,6 +16,6 @@ struct XformSample {
 // Throws kMissingProperty + ".xform" without the schema compound (so for an invalid object),
 // kPropertyTypeMismatch + name for ".ops", ".vals" or ".inherits" of the wrong type, and the
 // damaged archive error for an unknown operation code or fewer values than channels.
-XformSample ReadXformSample(const ObjectReader& object);
+[[nodiscard]] XformSample ReadXformSample(const ObjectReader& object);
 
 }  // namespace abc

@@ -36,6 +36,12 @@ void CheckRootKinds(const ogawa::Group& root) {
   }
 }
 
+// Whether two copies of a property name would be read alike: the same kind and, for scalars
+// and arrays, the same data type.
+bool SameShape(const PropertyHeader& a, const PropertyHeader& b) {
+  return a.type == b.type && (a.type == PropertyType::Compound || a.data_type == b.data_type);
+}
+
 }  // namespace
 
 ArchiveState::ArchiveState(std::span<const std::byte> bytes) : file(bytes) {
@@ -45,12 +51,11 @@ ArchiveState::ArchiveState(std::span<const std::byte> bytes) : file(bytes) {
   const ogawa::Group root = file.Root();
   CheckRootKinds(root);
   if (ReadVersion(file, root.ChildRef(kFileVersionChild)) != kFileVersion) Throw(kUnsupportedFileVersion);
-  library_version = ReadVersion(file, root.ChildRef(kLibraryVersionChild));
-  if (library_version < kMinLibraryVersion) Throw(kUnsupportedLibraryVersion);
+  if (ReadVersion(file, root.ChildRef(kLibraryVersionChild)) < kMinLibraryVersion) Throw(kUnsupportedLibraryVersion);
   top_ref = root.ChildRef(kTopObjectChild);
   const auto archive_metadata_text = AsText(file.ReadData(root.ChildRef(kArchiveMetadataChild)));
   archive_metadata = SharedMetaData(std::make_shared<const MetaData>(MetaData::Parse(archive_metadata_text)));
-  time_samplings = ParseTimeSamplings(file.ReadData(root.ChildRef(kTimeSamplingsChild)));
+  num_time_samplings = ParseTimeSamplings(file.ReadData(root.ChildRef(kTimeSamplingsChild))).size();
   metadata_table = ParseMetadataTable(file.ReadData(root.ChildRef(kMetadataTableChild)));
 }
 
@@ -105,7 +110,7 @@ std::size_t ArchiveState::CompoundNodeFor(std::uint64_t group_ref) {
     if (!group.IsDataChild(count - 1)) ThrowDamaged();
     const auto block = file.ReadData(group.ChildRef(count - 1));
     Charge(block.size());
-    auto headers = ParsePropertyHeaders(block, metadata_table, time_samplings.size(), count - 1);
+    auto headers = ParsePropertyHeaders(block, metadata_table, num_time_samplings, count - 1);
     node.properties.reserve(headers.size());
     for (std::size_t i = 0; i < headers.size(); ++i) {
       if (group.IsDataChild(i)) ThrowDamaged();
@@ -115,6 +120,10 @@ std::size_t ArchiveState::CompoundNodeFor(std::uint64_t group_ref) {
   CompoundNode& stored = compounds.emplace_back(std::move(node));
   IndexNames(stored.properties, [](const PropertyEntry& entry) -> const std::string& { return entry.header.name; },
              stored.by_name);
+  for (const PropertyEntry& entry : stored.properties) {
+    const PropertyHeader& last = stored.properties[stored.by_name.at(entry.header.name)].header;
+    if (!SameShape(entry.header, last)) stored.differing_copies.insert(last.name);
+  }
   compound_by_offset.emplace(group_ref, compounds.size() - 1);
   return compounds.size() - 1;
 }

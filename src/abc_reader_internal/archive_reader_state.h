@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace abc::detail {
@@ -65,6 +66,8 @@ struct CompoundNode {
   std::uint64_t group_offset = 0;
   std::vector<PropertyEntry> properties;
   NameTable by_name;  // the last stored position of each property name
+  // Names with a copy that differs from the last one in kind, or in POD or extent.
+  std::unordered_set<std::string_view> differing_copies;
 };
 
 struct ArchiveState {
@@ -74,20 +77,19 @@ struct ArchiveState {
   void Charge(std::uint64_t units);
 
   // The node of the object group `group_ref` (parsed on first use). `header` names it.
-  std::size_t ObjectNodeFor(std::uint64_t group_ref, const ObjectHeader& header);
+  [[nodiscard]] std::size_t ObjectNodeFor(std::uint64_t group_ref, const ObjectHeader& header);
   // The node of the compound group `group_ref` (parsed on first use).
-  std::size_t CompoundNodeFor(std::uint64_t group_ref);
-  std::size_t TopNode();
+  [[nodiscard]] std::size_t CompoundNodeFor(std::uint64_t group_ref);
+  [[nodiscard]] std::size_t TopNode();
 
   // Precondition: `parent` is an object node. Stored position of its last child named `name`;
   // throws the damaged archive error when that position is not below the listing's count.
-  std::optional<std::size_t> FindChild(std::size_t parent, std::string_view name);
+  [[nodiscard]] std::optional<std::size_t> FindChild(std::size_t parent, std::string_view name);
 
   ogawa::File file;
   std::uint64_t work_left = 0;
-  std::int32_t library_version = 0;
   SharedMetaData archive_metadata;
-  std::vector<TimeSampling> time_samplings;
+  std::size_t num_time_samplings = 0;
   MetadataTable metadata_table;
   std::uint64_t top_ref = 0;
 
@@ -107,6 +109,6 @@ struct StateAccess {
 };
 
 // Whether `offset` is a group on the path ending at `path`.
-bool OnPath(const PathLink* path, std::uint64_t offset);
+[[nodiscard]] bool OnPath(const PathLink* path, std::uint64_t offset);
 
 }  // namespace abc::detail

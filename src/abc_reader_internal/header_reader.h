@@ -3,6 +3,7 @@
 // child-object headers of an object and the property headers of a compound. Every field is
 // checked against its block; a violation throws the damaged archive error.
 
+#include "abc_format/time_sampling.h"
 #include "abc_reader/archive_reader.h"
 
 #include <cstddef>
@@ -16,10 +17,10 @@ namespace abc::detail {
 using MetadataTable = std::vector<SharedMetaData>;
 
 // The time samplings block (root child kTimeSamplingsChild).
-std::vector<TimeSampling> ParseTimeSamplings(std::span<const std::byte> block);
+[[nodiscard]] std::vector<TimeSampling> ParseTimeSamplings(std::span<const std::byte> block);
 
 // The metadata table block (root child kMetadataTableChild; empty when absent), at most 64 KiB.
-MetadataTable ParseMetadataTable(std::span<const std::byte> block);
+[[nodiscard]] MetadataTable ParseMetadataTable(std::span<const std::byte> block);
 
 struct ObjectHeader {
   std::string name;
@@ -28,11 +29,13 @@ struct ObjectHeader {
 
 // An object's child headers block without its trailing hashes. At most `max_count` headers
 // are accepted.
+[[nodiscard]]
 std::vector<ObjectHeader> ParseObjectHeaders(std::span<const std::byte> block, const MetadataTable& table,
                                              std::size_t max_count);
 
 // A compound's property headers block. At most `max_count` headers are accepted; time
 // sampling indices must be below `num_time_samplings`.
+[[nodiscard]]
 std::vector<PropertyHeader> ParsePropertyHeaders(std::span<const std::byte> block, const MetadataTable& table,
                                                  std::size_t num_time_samplings, std::size_t max_count);
 

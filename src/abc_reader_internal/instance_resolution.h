@@ -10,6 +10,6 @@ namespace abc::detail {
 
 // Precondition: `instance` is the node of an object marked as an instance. Its target's
 // node, or nothing when the instance cannot be resolved.
-std::optional<std::size_t> ResolveInstance(ArchiveState& state, std::size_t instance);
+[[nodiscard]] std::optional<std::size_t> ResolveInstance(ArchiveState& state, std::size_t instance);
 
 }  // namespace abc::detail

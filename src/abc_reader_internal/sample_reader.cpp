@@ -64,11 +64,10 @@ std::vector<std::u32string> SplitWideStrings(std::span<const std::byte> payload,
 
 // Fills the string values of `strings`/`wide` from `payload`, which must hold exactly
 // `expected` strings.
-void DecodeStrings(std::span<const std::byte> payload, Pod pod, std::size_t expected, bool values,
+void DecodeStrings(std::span<const std::byte> payload, Pod pod, std::size_t expected,
                    std::vector<std::string>& strings, std::vector<std::u32string>& wide) {
   const std::size_t unit = PodSize(pod);
   if (CountStrings(payload, unit) != expected) ThrowDamaged();
-  if (!values) return;
   if (pod == Pod::String) {
     strings = SplitStrings(payload, expected);
   } else {
@@ -137,8 +136,7 @@ ScalarSample DecodeScalarSample(std::span<const std::byte> block, DataType type)
   return sample;
 }
 
-ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const std::byte> dims, DataType type,
-                              bool values) {
+ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const std::byte> dims, DataType type) {
   ArraySample sample;
   sample.data_type = type;
   if (!block.empty() && block.size() < kSampleDigestSize) ThrowDamaged();
@@ -158,7 +156,7 @@ ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const 
       if (stored_count > std::numeric_limits<std::size_t>::max() / type.extent) ThrowDamaged();
       strings = stored_count * type.extent;
     }
-    DecodeStrings(payload, type.pod, strings, values, sample.strings, sample.wide_strings);
+    DecodeStrings(payload, type.pod, strings, sample.strings, sample.wide_strings);
   } else {
     const std::size_t element_size = PodSize(type.pod) * type.extent;
     if (payload.size() % element_size != 0) ThrowDamaged();

@@ -13,15 +13,15 @@ namespace abc::detail {
 // Precondition: sample_index < header.num_samples and first_changed <= last_changed.
 // The stored slot that holds the sample (repeats before the first change and after the
 // last one are not stored).
-std::uint64_t StoredSlot(const PropertyHeader& header, std::uint64_t sample_index);
+[[nodiscard]] std::uint64_t StoredSlot(const PropertyHeader& header, std::uint64_t sample_index);
 
 // `block` is the payload of a scalar sample (digest and values). A string scalar holds its
 // extent of strings: the leading terminated ones, empty where fewer are stored.
-ScalarSample DecodeScalarSample(std::span<const std::byte> block, DataType type);
+[[nodiscard]] ScalarSample DecodeScalarSample(std::span<const std::byte> block, DataType type);
 
 // `block` is the payload of an array sample, `dims` the payload of its dimensions child
-// (empty when not stored). With `values` false the string values are counted, not copied.
-ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const std::byte> dims, DataType type,
-                              bool values);
+// (empty when not stored).
+[[nodiscard]]
+ArraySample DecodeArraySample(std::span<const std::byte> block, std::span<const std::byte> dims, DataType type);
 
 }  // namespace abc::detail

@@ -11,6 +11,6 @@ struct SineCosine {
 
 // Both functions of `radians`, within one unit in the last place; NaN for an infinite or NaN
 // argument.
-SineCosine SinCos(double radians);
+[[nodiscard]] SineCosine SinCos(double radians);
 
 }  // namespace abc

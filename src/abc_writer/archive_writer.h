@@ -26,8 +26,8 @@ template <typename Tag>
 class NodeWriter {
  public:
   NodeWriter(detail::WriterState& state, std::size_t node) : state_(&state), node_(node) {}
-  detail::WriterState& State() const { return *state_; }
-  std::size_t Node() const { return node_; }
+  [[nodiscard]] detail::WriterState& State() const { return *state_; }
+  [[nodiscard]] std::size_t Node() const { return node_; }
 
  private:
   detail::WriterState* state_;
@@ -51,7 +51,7 @@ class ArchiveWriter {
   ArchiveWriter(const ArchiveWriter&) = delete;
   ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
-  ObjectWriter Top();
+  [[nodiscard]] ObjectWriter Top();
 
   // Finishes every open object and property, writes the closing blocks and freezes the file.
   void Close();

@@ -25,7 +25,7 @@ static_assert(sizeof(Imath::V3i) == 3 * sizeof(std::int32_t));
 
 // The traits a geometry parameter of element type T is written with.
 template <typename T>
-constexpr TypedTraits GeomParamTraits() {
+[[nodiscard]] constexpr TypedTraits GeomParamTraits() {
   if constexpr (std::is_same_v<T, float>) return kFloat32Traits;
   else if constexpr (std::is_same_v<T, std::int32_t>) return kInt32Traits;
   else if constexpr (std::is_same_v<T, std::string>) return kStringTraits;

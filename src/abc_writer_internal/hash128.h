@@ -18,14 +18,14 @@ static_assert(std::endian::native == std::endian::little, "hash words are read i
 
 // Precondition: `bytes` points at `count` readable bytes, count <= 8. The little-endian word
 // they form, zero above them.
-inline std::uint64_t ReadWord(const std::byte* bytes, std::size_t count = 8) {
+[[nodiscard]] inline std::uint64_t ReadWord(const std::byte* bytes, std::size_t count = 8) {
   std::uint64_t word = 0;
   std::memcpy(&word, bytes, count);
   return word;
 }
 
 // The hash whose first word is `low` and second `high`.
-inline Hash128 HashFromWords(std::uint64_t low, std::uint64_t high) {
+[[nodiscard]] inline Hash128 HashFromWords(std::uint64_t low, std::uint64_t high) {
   Hash128 hash;
   for (std::size_t i = 0; i < 8; ++i) {
     hash[i] = static_cast<std::uint8_t>(low >> (8 * i));

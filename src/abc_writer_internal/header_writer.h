@@ -17,9 +17,9 @@ class MetadataTableBuilder {
  public:
   // The empty index for empty text; the text's slot (1..254), appended on first use; the
   // inline index for text of 256 bytes or more, or when all 254 slots are taken.
-  std::uint8_t IndexOf(std::string_view text);
+  [[nodiscard]] std::uint8_t IndexOf(std::string_view text);
   // Each entry in slot order as u8 length and bytes; empty when nothing was indexed.
-  ByteBuffer Serialize() const;
+  [[nodiscard]] ByteBuffer Serialize() const;
 
  private:
   std::vector<std::string> entries_;

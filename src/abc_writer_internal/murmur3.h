@@ -17,7 +17,7 @@ class Murmur3Hasher {
   // Precondition: Final() has not been called.
   void Update(std::span<const std::byte> bytes);
   // The hash of everything fed so far. Precondition: called once.
-  Hash128 Final();
+  [[nodiscard]] Hash128 Final();
 
  private:
   void MixBlock(const std::byte* block);
@@ -30,6 +30,6 @@ class Murmur3Hasher {
 };
 
 // The hash of no bytes is 16 zero bytes.
-Hash128 Murmur3Hash128(std::span<const std::byte> bytes);
+[[nodiscard]] Hash128 Murmur3Hash128(std::span<const std::byte> bytes);
 
 }  // namespace abc

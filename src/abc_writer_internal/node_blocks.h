@@ -12,14 +12,15 @@ namespace abc::detail {
 // The property headers block of a compound, then its group: every sub-property's group in
 // creation order, then the headers block. The empty group (nothing written) without
 // sub-properties. Precondition: every sub-property is closed.
-ogawa::ChildRef WriteCompoundGroup(WriterState& state, const Node& compound);
+[[nodiscard]] ogawa::ChildRef WriteCompoundGroup(WriterState& state, const Node& compound);
 
 // An object's child headers block: each child's header in creation order, then
 // `properties_hash`, then the children hash. Precondition: every child object is closed.
+[[nodiscard]]
 ogawa::ChildRef WriteObjectHeaders(WriterState& state, const Node& object, const Hash128& properties_hash);
 
 // An object's group: its own compound's group, every child object's group in creation order,
 // then the headers block. Precondition: the compound and every child object are closed.
-ogawa::ChildRef WriteObjectGroup(WriterState& state, const Node& object, ogawa::ChildRef headers);
+[[nodiscard]] ogawa::ChildRef WriteObjectGroup(WriterState& state, const Node& object, ogawa::ChildRef headers);
 
 }  // namespace abc::detail

@@ -40,16 +40,17 @@ class SampleStore {
 
   // Writes `values` unless an equal numeric sample is stored. `count` (extent times number of
   // elements) is recorded with a new block.
+  [[nodiscard]]
   StoredSample WriteNumeric(ogawa::OgawaWriter& out, std::span<const std::byte> values, std::uint64_t count);
 
   // Writes the strings, each followed by a NUL byte, unless an equal string sample is stored.
   // Throws std::runtime_error when a string holds a NUL character.
-  StoredSample WriteStrings(ogawa::OgawaWriter& out, std::span<const std::string> strings);
-  StoredSample WriteStrings(ogawa::OgawaWriter& out, std::span<const std::string_view> strings);
+  [[nodiscard]] StoredSample WriteStrings(ogawa::OgawaWriter& out, std::span<const std::string> strings);
+  [[nodiscard]] StoredSample WriteStrings(ogawa::OgawaWriter& out, std::span<const std::string_view> strings);
 
  private:
   template <typename Strings>
-  StoredSample WriteStringList(ogawa::OgawaWriter& out, Strings strings);
+  [[nodiscard]] StoredSample WriteStringList(ogawa::OgawaWriter& out, Strings strings);
 
   std::map<SampleKey, StoredSample> blocks_;
 };

@@ -10,6 +10,6 @@
 namespace abc {
 
 // Inputs under 192 bytes take the short path, longer ones the long path.
-Hash128 SpookyHash128(std::span<const std::byte> bytes);
+[[nodiscard]] Hash128 SpookyHash128(std::span<const std::byte> bytes);
 
 }  // namespace abc

@@ -11,10 +11,10 @@ namespace fileio {
 // remove the element before it and collapses separator runs; the file system is not consulted
 // beyond reading the current directory. An empty argument stays empty.
 // Throws the file-system error "absolute" when the current directory cannot be read.
-std::filesystem::path MakeAbsolutePath(const std::string& argument);
+[[nodiscard]] std::filesystem::path MakeAbsolutePath(const std::string& argument);
 
 // Equal root names (exact), both or neither with a root directory, and
 // the same elements in order (a run of separators counts as one). No file-system access.
-bool IsSamePath(const std::filesystem::path& first, const std::filesystem::path& second);
+[[nodiscard]] bool IsSamePath(const std::filesystem::path& first, const std::filesystem::path& second);
 
 }  // namespace fileio

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace fileio {
 
@@ -28,7 +27,7 @@ struct AdmittedFile {
 
 // Opens `path` and admits it. Throws messages.missing, messages.open, or the file-system
 // error "status" when the path cannot be examined.
-AdmittedFile AdmitInputFile(const std::filesystem::path& path, const InputMessages& messages);
+[[nodiscard]] AdmittedFile AdmitInputFile(const std::filesystem::path& path, const InputMessages& messages);
 
 // The bytes of a file read whole. The buffer is not cleared before the file is read into it:
 // every byte up to size() comes from the file.
@@ -36,9 +35,8 @@ class InputBytes {
  public:
   InputBytes(std::unique_ptr<char[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}
 
-  const char* data() const { return data_.get(); }
-  std::size_t size() const { return size_; }
-  std::string_view View() const { return {data_.get(), size_}; }
+  [[nodiscard]] const char* data() const { return data_.get(); }
+  [[nodiscard]] std::size_t size() const { return size_; }
 
  private:
   std::unique_ptr<char[]> data_;
@@ -46,6 +44,6 @@ class InputBytes {
 };
 
 // Admits `path` and reads it whole; size() is the number of bytes read.
-InputBytes ReadAdmittedInput(const std::filesystem::path& path, const InputMessages& messages);
+[[nodiscard]] InputBytes ReadAdmittedInput(const std::filesystem::path& path, const InputMessages& messages);
 
 }  // namespace fileio

@@ -18,6 +18,7 @@ class OutputFileBuffer final : public std::streambuf {
 
   // Creates `name` in `folder` (mode 0666 before the umask on POSIX) and tells its identity;
   // returns nullptr when anything is already there or the file cannot be created.
+  [[nodiscard]]
   static std::unique_ptr<OutputFileBuffer> CreateExclusive(const platform::OutputFolder& folder,
                                                            const std::filesystem::path& name,
                                                            platform::FileIdentity& identity);
@@ -29,7 +30,7 @@ class OutputFileBuffer final : public std::streambuf {
   // Writes out the buffer, flushes the file to stable storage and closes it. Returns false when
   // any write since creation, the final write, the flush or the close failed.
   // Precondition: called at most once.
-  bool Close();
+  [[nodiscard]] bool Close();
 
  protected:
   int_type overflow(int_type c) override;
@@ -40,8 +41,8 @@ class OutputFileBuffer final : public std::streambuf {
 
  private:
   explicit OutputFileBuffer(platform::NativeFile file);
-  bool Drain();
-  bool WriteAll(const char* data, std::size_t count);
+  [[nodiscard]] bool Drain();
+  [[nodiscard]] bool WriteAll(const char* data, std::size_t count);
 
   platform::NativeFile file_;
   bool failed_ = false;  // sticky: one failed write fails the whole file

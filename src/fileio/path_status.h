@@ -12,14 +12,15 @@ namespace fileio {
 // Returns the status of `path` following symbolic links; a path that names
 // no object (missing, a missing directory on the way, a dangling link) yields
 // file_type::not_found. Any other failure throws the file-system error `operation`.
-std::filesystem::file_status QueryStatus(const std::filesystem::path& path, std::string_view operation);
+[[nodiscard]] std::filesystem::file_status QueryStatus(const std::filesystem::path& path, std::string_view operation);
 
 // True when anything (file, directory, other object, or a link to one) is
 // at `path`. A failed query throws the file-system error "exists".
-bool ObjectExistsAt(const std::filesystem::path& path);
+[[nodiscard]] bool ObjectExistsAt(const std::filesystem::path& path);
 
 // The same test for `name` in the held `folder`, so it also works where the full path would be
 // too long for the system; `path` (the full path) only names it in the error message.
+[[nodiscard]]
 bool ObjectExistsIn(const platform::OutputFolder& folder, const std::filesystem::path& name,
                     const std::filesystem::path& path);
 

@@ -72,6 +72,11 @@ StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std
   if (ObjectExistsIn(folder, temporary_name, parent / temporary_name)) {
     throw std::runtime_error("Temporary output collision");
   }
+  // In a folder whose names cannot be removed the commit would fail and leave the temporary
+  // file behind: the failure comes before it is created.
+  if (const std::error_code error = platform::CheckNamesRemovable(folder)) {
+    ThrowFileSystemError("rename", error, parent / temporary_name, destination);
+  }
   return StagedOutput(destination, std::move(temporary_name), std::move(folder));
 }
 
@@ -89,21 +94,22 @@ std::unique_ptr<OutputFileBuffer> StagedOutput::CreateTemporary() {
 
 void StagedOutput::Commit() {
   platform::FileIdentity committed;
+  platform::CommitResult result;
   {
     platform::TerminationHold hold;
-    platform::CommitOutcome outcome = platform::CommitOutcome::destination_taken;
     if (const std::error_code error =
-            platform::CommitNoReplace(folder_, temporary_name_, *created_, destination_name_, outcome)) {
+            platform::CommitNoReplace(folder_, temporary_name_, *created_, destination_name_, result)) {
       ThrowFileSystemError("rename", error, temporary_, destination_);
     }
-    if (outcome == platform::CommitOutcome::destination_taken) throw std::runtime_error(kDestinationExists);
-    platform::DisarmRemovalOnTermination();
+    if (result.outcome == platform::CommitOutcome::destination_taken) throw std::runtime_error(kDestinationExists);
+    // The output is in place: the run finishes, whatever termination request comes now.
+    platform::DisarmAsCommitted();
     committed = *std::exchange(created_, std::nullopt);
   }
   if (const std::error_code error = platform::FlushFolder(folder_, destination_name_, committed)) {
     // A name that may not survive a power loss is no result: the destination goes again, but
-    // only while it is still the file this run put there.
-    platform::RemoveIfSameFile(folder_, destination_name_, committed);
+    // only while it is still the file this run put there, and a link it replaced comes back.
+    platform::UndoCommit(folder_, destination_name_, committed, result);
     ThrowFileSystemError("flush", error, folder_.path);
   }
 }

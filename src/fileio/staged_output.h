@@ -22,7 +22,9 @@ class StagedOutput {
   // sibling ("<destination>.tmp_<steady clock nanoseconds>"; when that name is longer than the
   // directory allows, the destination's name is shortened to make room). Creates no file.
   // Precondition: `destination` is absolute. Throws "Destination exists; choose a new filename",
-  // "Destination directory does not exist", "Temporary output collision" or a file-system error.
+  // "Destination directory does not exist", "Temporary output collision" or a file-system error
+  // (among them "rename" for a folder whose names cannot be removed, an append-only one, where
+  // the temporary file could neither be committed nor removed).
   static StagedOutput Prepare(const std::filesystem::path& destination);
 
   // Prepare with a given clock reading in place of the steady clock's, so a collision can be
@@ -45,10 +47,11 @@ class StagedOutput {
   // Moves the temporary file onto the destination without replacing an existing one; only a
   // dangling symbolic link there (which the destination test counts as free) is replaced, the
   // link itself and not its target, on POSIX in a folder that can be locked (on Windows, and in
-  // a folder that may be written but not read, it counts as taken: platform/commit.h).
-  // Then makes the new name durable; when that fails, the destination is removed again while it
-  // is still this file. Throws "Destination exists; choose a new filename", the file-system
-  // error "rename", or "flush" for the directory.
+  // a folder that may be written but not read, it counts as taken: platform/commit.h). From
+  // then on a termination request no longer ends the process. Then makes the new name durable;
+  // when that fails, the destination is removed again while it is still this file, and a link
+  // it replaced is put back. Throws "Destination exists; choose a new filename", the
+  // file-system error "rename", or "flush" for the directory.
   // Precondition: the temporary file is complete, flushed and closed.
   void Commit();
 

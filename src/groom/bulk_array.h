@@ -38,8 +38,11 @@ class ColumnElements {
  public:
   explicit ColumnElements(const Column& column) : column_(column), size_(RowCount(column)) {}
   std::size_t Size() const { return size_; }
-  // Precondition: the column's width is 0 and k < Size().
-  Number At(std::size_t k) const { return NumberAt(column_, k, 0); }
+  // Element k as a number; nullopt when the elements are tuples. Precondition: k < Size().
+  std::optional<Number> At(std::size_t k) const {
+    if (column_.width != 0) return std::nullopt;
+    return NumberAt(column_, k, 0);
+  }
   // Precondition: j < TupleSize(k).
   Number At(std::size_t k, std::size_t j) const { return NumberAt(column_, k, j); }
   std::optional<std::size_t> TupleSize(std::size_t) const {

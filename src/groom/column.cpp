@@ -60,15 +60,7 @@ std::size_t RowCount(const Column& column) {
       column.numbers);
 }
 
-Number NumberAt(const Column& column, std::size_t row, std::size_t component) {
-  const std::size_t index = row * NumbersPerRow(column) + component;
-  switch (column.numbers.index()) {
-    case 0: return std::get<0>(column.numbers)[index];
-    case 1: return DoubleNumber(std::get<1>(column.numbers)[index]);
-    case 2: return IntNumber(std::get<2>(column.numbers)[index]);
-    default: break;
-  }
-  const NumberBlock& block = std::get<NumberBlock>(column.numbers);
+Number BlockNumberAt(const NumberBlock& block, std::size_t row, std::size_t component) {
   const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * block.row_stride +
                                 static_cast<std::ptrdiff_t>(component) * block.component_stride;
   return LoadNumber(block.type, block.data + offset);

@@ -39,9 +39,21 @@ struct Column {
 // The number of elements (rows).
 std::size_t RowCount(const Column& column);
 
-// Number `component` of element `row`; for width 0 the component is 0.
+// Number `component` of element `row` of a block. Precondition: as NumberAt's.
+Number BlockNumberAt(const NumberBlock& block, std::size_t row, std::size_t component);
+
+// Number `component` of element `row`; for width 0 the component is 0. Inline, so that a loop
+// over a column of owned numbers reads them straight from their vector.
 // Precondition: row < RowCount(column), component < max(width, 1).
-Number NumberAt(const Column& column, std::size_t row, std::size_t component);
+inline Number NumberAt(const Column& column, std::size_t row, std::size_t component) {
+  const std::size_t index = row * (column.width == 0 ? 1 : column.width) + component;
+  if (const auto* numbers = std::get_if<std::vector<Number>>(&column.numbers)) return (*numbers)[index];
+  if (const auto* doubles = std::get_if<std::vector<double>>(&column.numbers)) return DoubleNumber((*doubles)[index]);
+  if (const auto* integers = std::get_if<std::vector<std::int64_t>>(&column.numbers)) {
+    return IntNumber((*integers)[index]);
+  }
+  return BlockNumberAt(std::get<NumberBlock>(column.numbers), row, component);
+}
 
 // False when a floating-point number of the column is not finite.
 bool HasOnlyFiniteNumbers(const Column& column);

@@ -9,7 +9,9 @@
 namespace groom {
 
 struct Number {
-  enum class Form : std::uint8_t { Int, UInt, Double };
+  // Eight bytes, as the padding after it would be anyway: a Number then passes between
+  // functions in two whole registers, never assembled from a byte and its padding.
+  enum class Form : std::uint64_t { Int, UInt, Double };
   union Bits {
     std::int64_t i;
     std::uint64_t u;  // only above the signed 64-bit range

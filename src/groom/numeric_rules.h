@@ -27,6 +27,21 @@ float ReadPlausibleFloat(const Value& value);
 std::int32_t ReadStrictInt32(Number number);
 std::int32_t ReadStrictInt32(const Value& value);
 
+// The rules for an element that may not be a number (a tuple of a column, where a number is
+// expected): nullopt fails as any value that is not a number (null, here) does.
+inline const char* ConvertPlausibleFloat(std::optional<Number> number, float& out) {
+  return number ? ConvertPlausibleFloat(*number, out) : ConvertPlausibleFloat(Value{}, out);
+}
+inline const char* ConvertStrictInt32(std::optional<Number> number, std::int32_t& out) {
+  return number ? ConvertStrictInt32(*number, out) : ConvertStrictInt32(Value{}, out);
+}
+inline float ReadPlausibleFloat(std::optional<Number> number) {
+  return number ? ReadPlausibleFloat(*number) : ReadPlausibleFloat(Value{});
+}
+inline std::int32_t ReadStrictInt32(std::optional<Number> number) {
+  return number ? ReadStrictInt32(*number) : ReadStrictInt32(Value{});
+}
+
 // A non-negative integer literal; nullopt otherwise.
 std::optional<std::uint64_t> ReadDeclaredCount(const Value& value);
 

@@ -9,6 +9,8 @@
 #include <rapidjson/reader.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,13 +24,133 @@ using groom::Number;
 using groom::Object;
 using groom::Value;
 
-// An array of numbers, or of equally long arrays of numbers, gathered while it is read.
-struct ColumnDraft {
-  std::vector<Number> numbers;
-  std::size_t width = 0;    // of a tuple, once the first one ended; 0 while the rows are numbers
-  bool tuples = false;      // the first element was an array
-  bool in_tuple = false;
-  std::size_t tuple_length = 0;
+// An array of numbers, or of equally long arrays of numbers, gathered while it is read. Its
+// numbers are held as doubles while every one is a double, as integers while every one is a
+// signed 64-bit integer, and as Numbers once their forms mix, so that a large array of
+// coordinates or counts takes 8 bytes a number.
+class ColumnDraft {
+ public:
+  // Whether a number may come next: inside a tuple, or while the elements are numbers.
+  bool TakesNumber() const { return in_tuple_ || !tuples_; }
+  bool InTuple() const { return in_tuple_; }
+
+  // Adds a number that fits how the draft holds its numbers; false for the first number, or
+  // the first of another form. Precondition: TakesNumber().
+  bool AppendAsHeld(Number number) {
+    switch (held_) {
+      case Held::Doubles:
+        if (number.form != Number::Form::Double) return false;
+        doubles_.push_back(number.bits.d);
+        return true;
+      case Held::Integers:
+        if (number.form != Number::Form::Int) return false;
+        integers_.push_back(number.bits.i);
+        return true;
+      case Held::Numbers: numbers_.push_back(number); return true;
+      case Held::Nothing: break;
+    }
+    return false;
+  }
+
+  // Adds the first number, or the first of another form: the numbers start as doubles or
+  // integers by the first one's form, and become Numbers when forms mix.
+  // Precondition: TakesNumber(), and AppendAsHeld refused `number`.
+  void AppendChangingForm(Number number) {
+    if (held_ == Held::Nothing && number.form != Number::Form::UInt) {
+      held_ = number.form == Number::Form::Double ? Held::Doubles : Held::Integers;
+    } else {
+      const std::size_t count = Count();
+      numbers_.reserve(count + 1);
+      for (std::size_t i = 0; i < count; ++i) numbers_.push_back(At(i));
+      doubles_ = {};
+      integers_ = {};
+      held_ = Held::Numbers;
+    }
+    AppendAsHeld(number);
+  }
+
+  // A tuple opens; false when the draft cannot take one (inside a tuple, after numbers).
+  bool StartTuple() {
+    if (in_tuple_ || (held_ != Held::Nothing && !tuples_)) return false;
+    tuples_ = true;
+    in_tuple_ = true;
+    tuple_start_ = Count();
+    return true;
+  }
+
+  // A tuple closes; false when it is empty or its length differs from the first one's.
+  bool EndTuple() {
+    const std::size_t length = Count() - tuple_start_;
+    if (length == 0 || (width_ != 0 && length != width_)) return false;
+    width_ = length;
+    in_tuple_ = false;
+    return true;
+  }
+
+  // The draft as plain values: its complete elements appended to `elements`; an open tuple's
+  // numbers so far are returned.
+  std::optional<Array> Spill(Array& elements) const {
+    const std::size_t count = Count();
+    const std::size_t complete = in_tuple_ ? tuple_start_ : count;
+    const std::size_t per_row = tuples_ ? width_ : 1;
+    for (std::size_t i = 0; i < complete; i += per_row) {
+      if (!tuples_) {
+        elements.emplace_back().data = At(i);
+        continue;
+      }
+      Array tuple;
+      for (std::size_t j = 0; j < per_row; ++j) tuple.emplace_back().data = At(i + j);
+      elements.emplace_back().data = std::move(tuple);
+    }
+    if (!in_tuple_) return std::nullopt;
+    Array open;
+    for (std::size_t i = complete; i < count; ++i) open.emplace_back().data = At(i);
+    return open;
+  }
+
+  // The column of the whole array, or nullopt for an array without elements.
+  std::optional<Column> Finish() && {
+    const std::size_t width = tuples_ ? width_ : 0;
+    switch (held_) {
+      case Held::Doubles: return groom::DoubleColumn(std::move(doubles_), width);
+      case Held::Integers: return groom::IntegerColumn(std::move(integers_), width);
+      case Held::Numbers: return Column{width, std::move(numbers_)};
+      case Held::Nothing: break;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  enum class Held { Nothing, Doubles, Integers, Numbers };
+
+  std::size_t Count() const {
+    switch (held_) {
+      case Held::Doubles: return doubles_.size();
+      case Held::Integers: return integers_.size();
+      case Held::Numbers: return numbers_.size();
+      case Held::Nothing: break;
+    }
+    return 0;
+  }
+
+  Number At(std::size_t i) const {
+    switch (held_) {
+      case Held::Doubles: return groom::DoubleNumber(doubles_[i]);
+      case Held::Integers: return groom::IntNumber(integers_[i]);
+      case Held::Numbers:
+      case Held::Nothing: break;
+    }
+    return numbers_[i];
+  }
+
+  Held held_ = Held::Nothing;
+  std::vector<double> doubles_;
+  std::vector<std::int64_t> integers_;
+  std::vector<Number> numbers_;
+  std::size_t width_ = 0;        // of a tuple, once the first one ended
+  bool tuples_ = false;          // the first element was an array
+  bool in_tuple_ = false;
+  std::size_t tuple_start_ = 0;  // the numbers before the open tuple
 };
 
 // A container being read. A column draft becomes plain arrays as soon as an element does not
@@ -46,11 +168,11 @@ class GroomBuilder {
 
   bool Null() { return Add(Value{}); }
   bool Bool(bool b) { return Add(Value{b}); }
-  bool Int(int i) { return AddNumber(groom::IntNumber(i)); }
-  bool Uint(unsigned u) { return AddNumber(groom::IntNumber(u)); }
-  bool Int64(std::int64_t i) { return AddNumber(groom::IntNumber(i)); }
-  bool Uint64(std::uint64_t u) { return AddNumber(groom::UnsignedNumber(u)); }
-  bool Double(double d) { return AddNumber(groom::DoubleNumber(d)); }
+  bool Int(int i) { return TakeNumber(groom::IntNumber(i)); }
+  bool Uint(unsigned u) { return TakeNumber(groom::IntNumber(u)); }
+  bool Int64(std::int64_t i) { return TakeNumber(groom::IntNumber(i)); }
+  bool Uint64(std::uint64_t u) { return TakeNumber(groom::UnsignedNumber(u)); }
+  bool Double(double d) { return TakeNumber(groom::DoubleNumber(d)); }
   bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not enabled
   bool String(const char* text, rapidjson::SizeType length, bool) { return Add(Value{std::string(text, length)}); }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
@@ -59,24 +181,22 @@ class GroomBuilder {
   }
   bool StartObject() {
     if (!Enter()) return false;
-    Settle();
-    stack_.push_back(Frame{PlaceOfNewObject(), Value{Object{}}, {}, std::nullopt});
+    Open(Value{Object{}});
     return true;
   }
   bool EndObject(rapidjson::SizeType) { return Leave(); }
   bool StartArray() {
     if (!Enter()) return false;
-    if (!stack_.empty() && stack_.back().draft && StartTuple(*stack_.back().draft)) return true;
-    Settle();
-    Frame frame{Frame::Place::Other, Value{Array{}}, {}, std::nullopt};
-    if (columns_ && NewArrayIsBulk()) frame.draft.emplace();
-    stack_.push_back(std::move(frame));
+    if (draft_ != nullptr && draft_->StartTuple()) return true;
+    Open(Value{Array{}});
     return true;
   }
   bool EndArray(rapidjson::SizeType) {
-    if (ColumnDraft* draft = stack_.back().draft ? &*stack_.back().draft : nullptr; draft && draft->in_tuple) {
+    if (draft_ != nullptr && draft_->InTuple()) {
       --depth_;
-      return EndTuple(*draft) || (Settle(), LeaveSettled());
+      if (draft_->EndTuple()) return true;
+      Settle();
+      return LeaveSettled();
     }
     return Leave();
   }
@@ -102,33 +222,17 @@ class GroomBuilder {
     return parent.place == Frame::Place::Root && (parent.key == groom::kPositions || parent.key == groom::kCounts);
   }
 
-  // A tuple opens inside a column draft; false when the draft cannot take one.
-  static bool StartTuple(ColumnDraft& draft) {
-    if (draft.in_tuple) return false;                                   // an array in a tuple
-    if (!draft.numbers.empty() && !draft.tuples) return false;          // after plain numbers
-    draft.tuples = true;
-    draft.in_tuple = true;
-    draft.tuple_length = 0;
-    return true;
-  }
-
-  // A tuple closes; false when its length differs from the first one's, or it is empty.
-  static bool EndTuple(ColumnDraft& draft) {
-    const bool first = draft.width == 0;
-    if (draft.tuple_length == 0 || (!first && draft.tuple_length != draft.width)) return false;
-    draft.width = draft.tuple_length;
-    draft.in_tuple = false;
-    return true;
+  // A number: into the open draft as it holds its numbers, the common case, or else by
+  // AddNumber.
+  bool TakeNumber(Number number) {
+    if (draft_ != nullptr && draft_->TakesNumber() && draft_->AppendAsHeld(number)) return true;
+    return AddNumber(number);
   }
 
   bool AddNumber(Number number) {
-    if (!stack_.empty() && stack_.back().draft) {
-      ColumnDraft& draft = *stack_.back().draft;
-      if (draft.in_tuple || !draft.tuples) {
-        draft.numbers.push_back(number);
-        if (draft.in_tuple) ++draft.tuple_length;
-        return true;
-      }
+    if (draft_ != nullptr && draft_->TakesNumber()) {
+      draft_->AppendChangingForm(number);
+      return true;
     }
     return Add(Value{number});
   }
@@ -151,25 +255,28 @@ class GroomBuilder {
   // Turns an open column draft on top of the stack into plain arrays: its elements so far, and
   // an open tuple as a frame of its own. Does nothing for other frames.
   void Settle() {
-    if (stack_.empty() || !stack_.back().draft) return;
-    ColumnDraft draft = std::move(*stack_.back().draft);
+    if (draft_ == nullptr) return;
+    std::optional<Array> open = draft_->Spill(std::get<Array>(stack_.back().value.data));
     stack_.back().draft.reset();
-    Array& elements = std::get<Array>(stack_.back().value.data);
-    const std::size_t complete = draft.in_tuple ? draft.numbers.size() - draft.tuple_length : draft.numbers.size();
-    const std::size_t per_row = draft.tuples ? draft.width : 1;
-    for (std::size_t i = 0; i < complete; i += per_row) {
-      if (!draft.tuples) {
-        elements.push_back(Value{draft.numbers[i]});
-        continue;
-      }
-      Array tuple;
-      for (std::size_t j = 0; j < per_row; ++j) tuple.push_back(Value{draft.numbers[i + j]});
-      elements.push_back(Value{std::move(tuple)});
+    draft_ = nullptr;
+    if (open) Push(Frame{Frame::Place::Other, Value{std::move(*open)}, {}, std::nullopt});
+  }
+
+  // Puts a new container on top of the stack, after settling a draft that it breaks.
+  void Open(Value&& container) {
+    Settle();
+    Frame frame{Frame::Place::Other, std::move(container), {}, std::nullopt};
+    if (groom::AsObject(frame.value) != nullptr) {
+      frame.place = PlaceOfNewObject();
+    } else if (columns_ && NewArrayIsBulk()) {
+      frame.draft.emplace();
     }
-    if (!draft.in_tuple) return;
-    Array open;
-    for (std::size_t i = complete; i < draft.numbers.size(); ++i) open.push_back(Value{draft.numbers[i]});
-    stack_.push_back(Frame{Frame::Place::Other, Value{std::move(open)}, {}, std::nullopt});
+    Push(std::move(frame));
+  }
+
+  void Push(Frame&& frame) {
+    stack_.push_back(std::move(frame));
+    draft_ = stack_.back().draft ? &*stack_.back().draft : nullptr;
   }
 
   // Closes the container on top of the stack and adds it to its parent.
@@ -178,12 +285,14 @@ class GroomBuilder {
     return LeaveSettled();
   }
 
+  // Only the frame on top of the stack can hold a draft: a frame goes on top of a draft only
+  // after the draft was settled.
   bool LeaveSettled() {
     Frame frame = std::move(stack_.back());
     stack_.pop_back();
-    if (frame.draft && !frame.draft->numbers.empty()) {
-      const std::size_t width = frame.draft->tuples ? frame.draft->width : 0;
-      return Add(Value{Column{width, std::move(frame.draft->numbers)}});
+    draft_ = nullptr;
+    if (frame.draft) {
+      if (std::optional<Column> column = std::move(*frame.draft).Finish()) return Add(Value{std::move(*column)});
     }
     return Add(std::move(frame.value));
   }
@@ -192,6 +301,7 @@ class GroomBuilder {
   const std::size_t limit_;
   std::size_t depth_ = 0;
   std::vector<Frame> stack_;
+  ColumnDraft* draft_ = nullptr;  // the draft of the frame on top of the stack, if it has one
   std::optional<Value> result_;
 };
 

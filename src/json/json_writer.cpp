@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace json {
@@ -23,6 +24,13 @@ struct StringOutput {
   using Ch = char;
   std::string& text;
   void Put(char c) { text.push_back(c); }
+  // Room for `size` bytes at the end; Commit(end) keeps those written before `end`.
+  char* Reserve(std::size_t size) {
+    const std::size_t used = text.size();
+    text.resize(used + size);
+    return text.data() + used;
+  }
+  void Commit(const char* end) { text.resize(static_cast<std::size_t>(end - text.data())); }
   void Flush() {}
 };
 
@@ -36,6 +44,13 @@ class ChunkedOutput {
     if (used_ == buffer_.size()) Drain();
     buffer_[used_++] = c;
   }
+  // Room for `size` bytes; Commit(end) keeps those written before `end`.
+  // Precondition: size is at most kChunkBytes.
+  char* Reserve(std::size_t size) {
+    if (buffer_.size() - used_ < size) Drain();
+    return buffer_.data() + used_;
+  }
+  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
   void Flush() {
     Drain();
     out_.flush();
@@ -52,10 +67,62 @@ class ChunkedOutput {
   std::size_t used_ = 0;
 };
 
+// A column's numbers in the text the writer gives them (RapidJSON's own integer and double
+// formatting), put straight into the output rather than value by value through the writer.
+template <typename Output>
+class NumberText {
+ public:
+  explicit NumberText(Output& output) : output_(output) {}
+
+  // Appends the rows "n,n,..." of a column (each row "[n,...]" when width > 0). Stops with
+  // false at a double that is not finite, as the writer does, its separator already written.
+  template <typename Numbers>
+  bool AppendRows(const Numbers& numbers, std::size_t rows, std::size_t width) {
+    const std::size_t per_row = width == 0 ? 1 : width;
+    for (std::size_t row = 0; row < rows; ++row) {
+      for (std::size_t j = 0; j < per_row; ++j) {
+        char* at = output_.Reserve(kNumberRoom);
+        if (j == 0 && row > 0) *at++ = ',';
+        if (j == 0 && width > 0) *at++ = '[';
+        if (j > 0) *at++ = ',';
+        char* end = Format(numbers(row * per_row + j, row, j), at);
+        if (end == nullptr) {
+          output_.Commit(at);
+          return false;
+        }
+        if (j + 1 == per_row && width > 0) *end++ = ']';
+        output_.Commit(end);
+      }
+    }
+    return true;
+  }
+
+ private:
+  // A number with the separators around it: ",[" before and "]" after at most.
+  static constexpr std::size_t kNumberRoom = 32;
+
+  // Each writes the number at `at` and returns its end, or nullptr for a non-finite double.
+  static char* Format(double d, char* at) {
+    if (!std::isfinite(d)) return nullptr;
+    return rapidjson::internal::dtoa(d, at);
+  }
+  static char* Format(std::int64_t i, char* at) { return rapidjson::internal::i64toa(i, at); }
+  static char* Format(Number number, char* at) {
+    switch (number.form) {
+      case Number::Form::Int: return Format(number.bits.i, at);
+      case Number::Form::UInt: break;
+      case Number::Form::Double: return Format(number.bits.d, at);
+    }
+    return rapidjson::internal::u64toa(number.bits.u, at);
+  }
+
+  Output& output_;
+};
+
 template <typename Output>
 class ValueWriter {
  public:
-  explicit ValueWriter(Output& output) : writer_(output) {}
+  explicit ValueWriter(Output& output) : output_(output), writer_(output) {}
 
   bool Write(const Value& value) {
     return std::visit([&](const auto& held) { return WriteHeld(held); }, value.data);
@@ -97,20 +164,24 @@ class ValueWriter {
   bool WriteHeld(const Column& column) {
     const std::size_t rows = groom::RowCount(column);
     writer_.StartArray();
-    for (std::size_t row = 0; row < rows; ++row) {
-      if (column.width == 0) {
-        if (!WriteHeld(groom::NumberAt(column, row, 0))) return false;
-        continue;
-      }
-      writer_.StartArray();
-      for (std::size_t j = 0; j < column.width; ++j) {
-        if (!WriteHeld(groom::NumberAt(column, row, j))) return false;
-      }
-      writer_.EndArray();
-    }
-    return writer_.EndArray();
+    NumberText<Output> text(output_);
+    const bool written = std::visit(
+        [&](const auto& numbers) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(numbers)>, groom::NumberBlock>) {
+            const auto number = [&](std::size_t, std::size_t row, std::size_t j) {
+              return groom::NumberAt(column, row, j);
+            };
+            return text.AppendRows(number, rows, column.width);
+          } else {
+            const auto number = [&](std::size_t k, std::size_t, std::size_t) { return numbers[k]; };
+            return text.AppendRows(number, rows, column.width);
+          }
+        },
+        column.numbers);
+    return written && writer_.EndArray();
   }
 
+  Output& output_;
   rapidjson::Writer<Output, rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator> writer_;
 };
 

@@ -17,7 +17,7 @@ static_assert(std::endian::native == std::endian::little, "the reader assumes a 
 
 // Precondition: bytes.size() >= sizeof(T). Reads a little-endian value from the front.
 template <class T>
-T LoadLittleEndian(std::span<const std::byte> bytes) {
+[[nodiscard]] T LoadLittleEndian(std::span<const std::byte> bytes) {
   T value;
   std::memcpy(&value, bytes.data(), sizeof(T));
   return value;

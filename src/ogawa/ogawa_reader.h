@@ -26,11 +26,11 @@ class Group {
   Group() = default;
   explicit Group(std::span<const std::byte> slots) : slots_(slots) {}
 
-  std::size_t NumChildren() const { return slots_.size() / 8; }
+  [[nodiscard]] std::size_t NumChildren() const { return slots_.size() / 8; }
   // Precondition: i < NumChildren(). The raw child reference.
-  std::uint64_t ChildRef(std::size_t i) const;
+  [[nodiscard]] std::uint64_t ChildRef(std::size_t i) const;
   // Precondition: i < NumChildren().
-  bool IsDataChild(std::size_t i) const { return IsDataRef(ChildRef(i)); }
+  [[nodiscard]] bool IsDataChild(std::size_t i) const { return IsDataRef(ChildRef(i)); }
 
  private:
   std::span<const std::byte> slots_;
@@ -44,17 +44,17 @@ class File {
   // kNotOgawaArchive otherwise.
   explicit File(std::span<const std::byte> bytes);
 
-  std::span<const std::byte> Bytes() const { return bytes_; }
-  std::uint64_t Size() const { return bytes_.size(); }
+  [[nodiscard]] std::span<const std::byte> Bytes() const { return bytes_; }
+  [[nodiscard]] std::uint64_t Size() const { return bytes_.size(); }
 
   // The root group named by the header (empty when the header holds offset 0).
-  Group Root() const;
+  [[nodiscard]] Group Root() const;
   // The group at `ref` (empty for kEmptyGroup). Throws kDamagedArchive when the group or its
   // child list does not lie inside the file, as for any data reference.
-  Group ReadGroup(std::uint64_t ref) const;
+  [[nodiscard]] Group ReadGroup(std::uint64_t ref) const;
   // Precondition: `ref` is a data reference (bit 63 set). The payload of the data block;
   // throws kDamagedArchive when the block does not lie inside the file.
-  std::span<const std::byte> ReadData(std::uint64_t ref) const;
+  [[nodiscard]] std::span<const std::byte> ReadData(std::uint64_t ref) const;
 
  private:
   std::span<const std::byte> bytes_;

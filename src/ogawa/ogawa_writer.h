@@ -26,17 +26,17 @@ class OgawaWriter {
   // Appends one data block holding the parts back to back under one size. Returns its
   // reference, or kEmptyData (nothing written) for an empty payload. Throws
   // std::runtime_error while a streamed data block is pending, as the calls below do.
-  ChildRef WriteData(std::initializer_list<std::span<const std::byte>> parts);
+  [[nodiscard]] ChildRef WriteData(std::initializer_list<std::span<const std::byte>> parts);
 
   // Streamed form for payloads produced piece by piece: BeginData announces the payload size,
   // AppendData calls then supply exactly that many bytes before any other block is written.
   // Throws std::runtime_error on a pending block or on more bytes than announced.
-  ChildRef BeginData(std::uint64_t size);
+  [[nodiscard]] ChildRef BeginData(std::uint64_t size);
   void AppendData(std::span<const std::byte> bytes);
 
   // Appends a group block. Returns its reference, or kEmptyGroup (nothing written) when there
   // are no children. Precondition: every child is already written.
-  ChildRef WriteGroup(std::span<const ChildRef> children);
+  [[nodiscard]] ChildRef WriteGroup(std::span<const ChildRef> children);
 
   // Points the header at `root`, sets the frozen flag and flushes. A stream whose start
   // position was unknown (not seekable) cannot be patched and is put into the failed state.

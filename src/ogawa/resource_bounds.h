@@ -39,7 +39,7 @@ inline constexpr std::uint64_t kWorkAllowance = std::uint64_t{64} << 20;
 inline constexpr std::size_t kMaxNestingDepth = 1000;
 
 // The work budget of one archive of `file_size` bytes, saturating instead of overflowing.
-constexpr std::uint64_t WorkBudget(std::uint64_t file_size) {
+[[nodiscard]] constexpr std::uint64_t WorkBudget(std::uint64_t file_size) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   return file_size > (kMax - kWorkAllowance) / kWorkPerFileByte ? kMax : file_size * kWorkPerFileByte + kWorkAllowance;
 }

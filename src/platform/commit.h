@@ -1,31 +1,50 @@
 #pragma once
 // Moving a finished temporary file onto its destination without ever replacing what is there,
-// and making the new name durable.
+// making the new name durable, and taking the commit back when that fails.
 
 #include "platform/output_folder.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace platform {
 
 enum class CommitOutcome { committed, destination_taken };
 
+struct CommitResult {
+  CommitOutcome outcome = CommitOutcome::destination_taken;
+  // The target of the dangling symbolic link the commit replaced, if it replaced one.
+  std::optional<std::filesystem::path> replaced_link;
+};
+
 // Renames `temporary` (the file `identity`) to `destination`, both names in `folder`. Anything
 // at the destination is left as it is and reported as destination_taken, with one exception
 // on POSIX: a dangling symbolic link is replaced (the link itself; its missing target is never
 // created), serialised through a lock on the folder with the commits of other runs of this
-// program, so a file another run committed is never moved or replaced; where the folder cannot
-// be locked (one that may be written but not read) the link counts as taken. On Windows a
-// dangling link always counts as taken. A failure of the rename itself is returned as an error.
+// program, so a file another run committed, and a link that has come to name one, is never
+// moved or replaced. The lock is awaited at most 5 seconds (its holder may be stopped, or be
+// the process that started this one), and a termination request ends the wait; where the
+// lock is not had (the wait ran out, or the folder may be written but not read and cannot be
+// locked) the link counts as taken. On Windows a dangling link always counts as taken. A
+// failure of the rename itself is returned as an error.
+// Precondition: a TerminationHold lives, and the temporary file is armed for removal.
+[[nodiscard]]
 std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesystem::path& temporary,
                                 const FileIdentity& identity, const std::filesystem::path& destination,
-                                CommitOutcome& outcome);
+                                CommitResult& result);
 
 // Makes the folder's entries durable (on platforms where a rename is made durable through its
 // folder). `committed` is the file just renamed to `name`: in a folder that cannot be flushed
 // itself (one that may be written but not read), its file system is flushed through it.
+[[nodiscard]]
 std::error_code FlushFolder(const OutputFolder& folder, const std::filesystem::path& name,
                             const FileIdentity& committed);
+
+// Takes back the commit `result` of the file `committed` to `destination`: the destination is
+// removed while it is still that file, and a dangling link the commit replaced is made again
+// there, with the same target. What cannot be taken back stays as it is.
+void UndoCommit(const OutputFolder& folder, const std::filesystem::path& destination, const FileIdentity& committed,
+                const CommitResult& result) noexcept;
 
 }  // namespace platform

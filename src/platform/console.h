@@ -8,7 +8,7 @@
 namespace platform {
 
 // The arguments after the program name, as UTF-8 (on Windows from the wide command line).
-std::vector<std::string> CommandLineArguments(int argc, char** argv);
+[[nodiscard]] std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // Writes `text` to standard output or standard error in one call, bytes as given (no newline
 // translation). A closed or full stream is ignored: the text is then lost.

@@ -6,6 +6,6 @@
 
 namespace platform {
 
-std::string SystemErrorText(std::error_code error);
+[[nodiscard]] std::string SystemErrorText(std::error_code error);
 
 }  // namespace platform

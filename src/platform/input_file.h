@@ -13,7 +13,7 @@ namespace platform {
 
 // Opens `path` for reading. The open never waits (a FIFO or device at the path does not hang
 // the process) and the file is not inherited by child processes.
-std::error_code OpenForReading(const std::filesystem::path& path, NativeFile& file);
+[[nodiscard]] std::error_code OpenForReading(const std::filesystem::path& path, NativeFile& file);
 
 struct OpenedFileFacts {
   bool is_regular = false;
@@ -21,10 +21,10 @@ struct OpenedFileFacts {
 };
 
 // Precondition: `file` is open.
-std::error_code QueryOpenedFile(const NativeFile& file, OpenedFileFacts& facts);
+[[nodiscard]] std::error_code QueryOpenedFile(const NativeFile& file, OpenedFileFacts& facts);
 
 // Reads into `data` until `count` bytes are read or the file ends; `read` is the number of bytes
 // read, also when an error ends the reading. Precondition: `file` is open for reading.
-std::error_code ReadUpTo(const NativeFile& file, char* data, std::size_t count, std::size_t& read);
+[[nodiscard]] std::error_code ReadUpTo(const NativeFile& file, char* data, std::size_t count, std::size_t& read);
 
 }  // namespace platform

@@ -27,11 +27,11 @@ class NativeFile {
   NativeFile& operator=(const NativeFile&) = delete;
   ~NativeFile() { CloseQuietly(); }
 
-  bool IsOpen() const { return handle_ != kNoHandle; }
-  NativeHandle Handle() const { return handle_; }
+  [[nodiscard]] bool IsOpen() const { return handle_ != kNoHandle; }
+  [[nodiscard]] NativeHandle Handle() const { return handle_; }
 
   // Closes the file and reports the system's verdict; the object holds nothing afterwards.
-  std::error_code Close();
+  [[nodiscard]] std::error_code Close();
 
  private:
   void CloseQuietly() noexcept;

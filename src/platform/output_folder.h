@@ -26,26 +26,33 @@ struct FileIdentity {
 
 // Opens the folder at `path`. Fails with "no such file or directory" or "not a directory" when
 // there is no folder there.
-std::error_code OpenOutputFolder(const std::filesystem::path& path, OutputFolder& folder);
+[[nodiscard]] std::error_code OpenOutputFolder(const std::filesystem::path& path, OutputFolder& folder);
 
 // The longest file name the folder accepts, in units of the platform's path characters.
-std::size_t MaxFileNameLength(const OutputFolder& folder);
+[[nodiscard]] std::size_t MaxFileNameLength(const OutputFolder& folder);
+
+// Fails with "operation not permitted" when a name made in the folder could be neither renamed
+// nor removed (an append-only folder), so that a file created there could only stay under the
+// name it was created with. A folder whose flags cannot be read passes.
+std::error_code CheckNamesRemovable(const OutputFolder& folder);
 
 // Creates the new file `name` in the folder for writing and tells its identity; fails when
 // anything (a file, a link, a dangling link) is already there, so nothing already there is
 // opened or followed.
+[[nodiscard]]
 std::error_code CreateExclusive(const OutputFolder& folder, const std::filesystem::path& name, NativeFile& file,
                                 FileIdentity& identity);
 
 // Writes all `count` bytes. Precondition: `file` is open for writing.
-std::error_code WriteAll(const NativeFile& file, const char* data, std::size_t count);
+[[nodiscard]] std::error_code WriteAll(const NativeFile& file, const char* data, std::size_t count);
 
 enum class SeekOrigin { begin, current, end };
 // Moves the file position; `position` receives the new one. Precondition: `file` is open.
+[[nodiscard]]
 std::error_code Seek(const NativeFile& file, std::int64_t offset, SeekOrigin origin, std::int64_t& position);
 
 // Makes the file's content durable on its storage. Precondition: `file` is open for writing.
-std::error_code FlushToStorage(const NativeFile& file);
+[[nodiscard]] std::error_code FlushToStorage(const NativeFile& file);
 
 // Removes `name` from the folder only when it is still the file `identity` names. Returns
 // true when it was removed.

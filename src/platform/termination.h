@@ -2,7 +2,8 @@
 // The process's response to termination requests (on POSIX every signal that ends a process by
 // default and can be caught, apart from the faults a program raises itself; on Windows Ctrl-C,
 // Ctrl-Break and closing the console): the temporary output file, if one is armed and still
-// that file, is removed, then the process ends as the request would have ended it. Also makes
+// that file, is removed, then the process ends as the request would have ended it; once the
+// output is committed, requests no longer end the process, which finishes the run. Also makes
 // writes to a closed standard stream, or beyond the file-size limit, fail instead of killing
 // the process.
 
@@ -35,5 +36,12 @@ void ArmRemovalOnTermination(const OutputFolder& folder, const std::filesystem::
 
 // Precondition: a TerminationHold lives.
 void DisarmRemovalOnTermination() noexcept;
+
+// The armed file is the output at its destination now: it is disarmed, and from now on a
+// termination request no longer ends the process, so a committed run finishes (flushes its
+// folder, reports and exits) instead of ending with its output in place and no verdict. Arming
+// the next file ends this.
+// Precondition: a TerminationHold lives.
+void DisarmAsCommitted() noexcept;
 
 }  // namespace platform

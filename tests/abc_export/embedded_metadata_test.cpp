@@ -5,12 +5,11 @@
 #include "abc_export/export_groom.h"
 #include "abc_export/ogawa_tree.h"
 #include "abc_export/test_support.h"
+#include "groom/set_member.h"
 #include "groom/vocabulary.h"
+#include "json/json_text.h"
 
 #include <gtest/gtest.h>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <string>
 #include <vector>
@@ -19,35 +18,26 @@ namespace {
 
 using export_test::ParseDocument;
 
-std::string CompactText(const groom::JsonValue& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  value.Accept(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
+std::string CompactText(const groom::Object& object) {
+  std::string text;
+  EXPECT_TRUE(json::WriteCompactJson(object, text));
+  return text;
 }
 
-// The carried members as a whole-root deep copy with the bulk members removed one after
-// the other by the library's own slot-moving removal.
-std::string CopyThenRemoveBulk(const groom::JsonValue& root) {
-  groom::JsonDocument copy;
-  copy.CopyFrom(root, copy.GetAllocator());
-  for (std::string_view bulk : groom::kBulkMembers) {
-    const auto found = copy.FindMember(groom::JsonValue(rapidjson::StringRef(bulk.data(), bulk.size())));
-    if (found != copy.MemberEnd()) copy.RemoveMember(found);
-  }
+// The carried members as a whole-root copy with the bulk members removed one after the
+// other by the slot rule's own removal.
+std::string CopyThenRemoveBulk(const groom::Groom& groom) {
+  groom::Object copy = groom.members;
+  for (std::string_view bulk : groom::kBulkMembers) groom::RemoveMember(copy, bulk);
   return CompactText(copy);
 }
 
-std::string CopyCarried(const groom::JsonValue& root) {
-  groom::JsonDocument metadata;
-  abc_export::CopyCarriedMembers(root, metadata);
-  return CompactText(metadata);
-}
+std::string CopyCarried(const groom::Groom& groom) { return CompactText(abc_export::CopyCarriedMembers(groom)); }
 
 TEST(CarriedMembers, MatchRemovalBySlotOnEveryFixture) {
   for (const auto& entry : std::filesystem::directory_iterator(export_test::ExportData())) {
     if (entry.path().extension() != ".json") continue;
-    const groom::JsonDocument root = ParseDocument(test_support::ReadFile(entry.path()));
+    const groom::Groom root = ParseDocument(test_support::ReadFile(entry.path()));
     EXPECT_EQ(CopyCarried(root), CopyThenRemoveBulk(root)) << entry.path().filename();
   }
 }
@@ -64,7 +54,7 @@ TEST(CarriedMembers, MatchRemovalBySlotOnEdgeOrders) {
       R"({"x":1,"point_attributes":{},"y":2,"point_attributes":[],"z":3})",
   };
   for (const char* text : kRoots) {
-    const groom::JsonDocument root = ParseDocument(text);
+    const groom::Groom root = ParseDocument(text);
     EXPECT_EQ(CopyCarried(root), CopyThenRemoveBulk(root)) << text;
   }
 }

@@ -42,7 +42,7 @@ class ExportFixture : public testing::TestWithParam<const char*> {};
 
 TEST_P(ExportFixture, WritesTheReferenceTree) {
   const std::string name = GetParam();
-  const groom::JsonDocument document =
+  const groom::Groom document =
       export_test::ParseDocument(test_support::ReadFile(ExportData() / (name + ".json")));
   const test_support::TempDir folder;
   const std::filesystem::path destination = folder.path() / "out.abc";

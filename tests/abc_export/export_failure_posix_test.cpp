@@ -40,7 +40,7 @@ class FileSizeCapped {
 };
 
 TEST(ExportStaging, WriteFailureFoundWhenTheStreamCloses) {
-  const groom::JsonDocument document = ParseDocument(Groom(""));
+  const groom::Groom document = ParseDocument(Groom(""));
   const test_support::TempDir folder;
   std::string message;
   {

@@ -96,7 +96,7 @@ const std::vector<FailureCase>& FailureCases() {
 class ExportFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ExportFailure, ReportsItsMessageAndLeavesNothing) {
-  const groom::JsonDocument document = ParseDocument(GetParam().document);
+  const groom::Groom document = ParseDocument(GetParam().document);
   const test_support::TempDir folder;
   EXPECT_EQ(ExportMessage(document, folder.path() / "out.abc"), GetParam().message);
   EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{});
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, ExportFailure, testing::ValuesIn(FailureCase
 // The folder exists and nothing is at either name, so creating the temporary fails after
 // staging has passed.
 TEST(ExportStaging, TemporaryThatCannotBeCreated) {
-  const groom::JsonDocument document = ParseDocument(Groom(""));
+  const groom::Groom document = ParseDocument(Groom(""));
   const test_support::TempDir folder;
   const std::filesystem::path destination = test_support::UncreatableDestination(folder.path());
   EXPECT_EQ(ExportMessage(document, destination), "Cannot create Alembic output");
@@ -116,7 +116,7 @@ TEST(ExportStaging, TemporaryThatCannotBeCreated) {
 }
 
 TEST(ExportStaging, ExistingDestinationIsKept) {
-  const groom::JsonDocument document = ParseDocument(Groom(""));
+  const groom::Groom document = ParseDocument(Groom(""));
   const test_support::TempDir folder;
   const std::filesystem::path destination = folder.path() / "out.abc";
   std::ofstream(destination, std::ios::binary) << "keep";
@@ -127,7 +127,7 @@ TEST(ExportStaging, ExistingDestinationIsKept) {
 }
 
 TEST(ExportStaging, MissingDirectoryIsNotCreated) {
-  const groom::JsonDocument document = ParseDocument(Groom(""));
+  const groom::Groom document = ParseDocument(Groom(""));
   const test_support::TempDir folder;
   EXPECT_EQ(ExportMessage(document, folder.path() / "missing" / "out.abc"), "Destination directory does not exist");
   EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{});

@@ -1,10 +1,11 @@
 #include "abc_export/ogawa_tree.h"
 
+#include "abc_format/archive_format.h"
+#include "support/files.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <stdexcept>
 
@@ -15,6 +16,8 @@ constexpr std::uint64_t kDataBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kHeaderSize = 16;
 constexpr int kMaxDepth = 64;  // an Alembic groom tree is a handful of levels deep
 constexpr std::string_view kVersionKey = "_ai_AlembicVersion";
+// The tool's name in the groom's user properties, followed by the project's version.
+constexpr std::string_view kToolNamePrefix = "Orbeck Miravel Groom IO ";
 
 enum class Kind { Group, Data, EmptyGroup, EmptyData };
 
@@ -113,8 +116,36 @@ std::string DataDifference(const std::string& path, std::span<const std::uint8_t
          "\n  expected: " + Around(expected, at) + "\n  actual:   " + Around(actual, at);
 }
 
+// Where a node sits in an Alembic archive, as far as the comparison cares: an object's group
+// holds its properties compound, its child objects, then its headers block, which ends in
+// the object's two hashes.
+enum class Role { Other, Object, ObjectHeaders };
+
+Role ChildRole(const std::string& path, Role role, std::size_t index, std::size_t count) {
+  if (path == "/") return index == abc::kTopObjectChild ? Role::Object : Role::Other;
+  if (role != Role::Object || index == 0) return Role::Other;
+  return index + 1 == count ? Role::ObjectHeaders : Role::Object;
+}
+
+// The text of a string sample naming the tool (a digest, then "<prefix><version>" and its
+// NUL), or "" for any other block.
+std::string_view ToolName(std::span<const std::uint8_t> payload) {
+  if (payload.size() <= abc::kSampleDigestSize) return {};
+  const auto values = payload.subspan(abc::kSampleDigestSize);
+  const std::string_view text(reinterpret_cast<const char*>(values.data()), values.size());
+  if (!text.starts_with(kToolNamePrefix) || text.find('\0') != text.size() - 1) return {};
+  return text;
+}
+
+bool EqualBeforeHashes(std::span<const std::uint8_t> expected, std::span<const std::uint8_t> actual) {
+  return expected.size() == actual.size() && expected.size() >= abc::kObjectHashesSize &&
+         std::equal(expected.begin(), expected.end() - abc::kObjectHashesSize, actual.begin());
+}
+
+// Compares two subtrees at `path`; sets `renamed` when they name the tool with different
+// versions.
 std::string CompareNodes(const Bytes& expected_file, const Bytes& actual_file, const Node& expected,
-                         const Node& actual, const std::string& path, int depth) {
+                         const Node& actual, const std::string& path, Role role, int depth, bool& renamed) {
   if (expected.kind != actual.kind) {
     return path + ": expected " + Describe(expected) + ", actual " + Describe(actual);
   }
@@ -128,6 +159,12 @@ std::string CompareNodes(const Bytes& expected_file, const Bytes& actual_file, c
     if (std::equal(expected.payload.begin(), expected.payload.end(), actual.payload.begin(), actual.payload.end())) {
       return {};
     }
+    const std::string_view expected_tool = ToolName(expected.payload);
+    if (!expected_tool.empty() && !ToolName(actual.payload).empty() && expected_tool != ToolName(actual.payload)) {
+      renamed = true;
+      return {};
+    }
+    if (role == Role::ObjectHeaders && renamed && EqualBeforeHashes(expected.payload, actual.payload)) return {};
     return DataDifference(path, expected.payload, actual.payload);
   }
   if (expected.kind != Kind::Group) return {};
@@ -135,12 +172,17 @@ std::string CompareNodes(const Bytes& expected_file, const Bytes& actual_file, c
     return path + ": expected " + Describe(expected) + ", actual " + Describe(actual);
   }
   if (depth >= kMaxDepth) throw std::runtime_error("Ogawa tree is deeper than expected");
-  for (std::size_t i = 0; i < expected.children.size(); ++i) {
-    std::string difference =
-        CompareNodes(expected_file, actual_file, ReadNode(expected_file, expected.children[i]),
-                     ReadNode(actual_file, actual.children[i]), ChildPath(path, i), depth + 1);
+  // An object's headers block, its last child, sees whether its properties or child objects
+  // named the tool differently.
+  bool renamed_below = false;
+  const std::size_t count = expected.children.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string difference = CompareNodes(expected_file, actual_file, ReadNode(expected_file, expected.children[i]),
+                                          ReadNode(actual_file, actual.children[i]), ChildPath(path, i),
+                                          ChildRole(path, role, i, count), depth + 1, renamed_below);
     if (!difference.empty()) return difference;
   }
+  renamed = renamed || renamed_below;
   return {};
 }
 
@@ -163,11 +205,7 @@ Node NodeAt(const Bytes& file, std::string_view path) {
 
 }  // namespace
 
-Bytes ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open test file");
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+Bytes ReadFileBytes(const std::filesystem::path& path) { return test_support::ReadFile<Bytes>(path); }
 
 std::string FirstDifference(const Bytes& expected, const Bytes& actual) {
   const Node expected_root = Root(expected);
@@ -175,7 +213,8 @@ std::string FirstDifference(const Bytes& expected, const Bytes& actual) {
   if (expected[5] != actual[5] || expected[6] != actual[6] || expected[7] != actual[7]) {
     return "header: frozen flag or version differs";
   }
-  return CompareNodes(expected, actual, expected_root, actual_root, "/", 0);
+  bool renamed = false;
+  return CompareNodes(expected, actual, expected_root, actual_root, "/", Role::Other, 0, renamed);
 }
 
 std::size_t ChildCount(const Bytes& file, std::string_view path) {

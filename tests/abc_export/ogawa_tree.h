@@ -16,9 +16,13 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes ReadFileBytes(const std::filesystem::path& path);
 
 // Empty when both files have the same header flags, the same tree shape (group or data,
-// number of children) and identical bytes in every data block, offsets aside; the value of
-// "_ai_AlembicVersion" in the archive metadata (/3) is not compared. Otherwise describes the
-// first difference in depth-first order, starting with its tree path.
+// number of children) and identical bytes in every data block, offsets aside. The versions
+// are not compared: neither the value of "_ai_AlembicVersion" in the archive metadata (/3),
+// nor the version in the tool's name ("Orbeck Miravel Groom IO <version>", a string sample);
+// where the two files name the tool with different versions, the digests of those samples
+// and the hashes of the objects above them (the last 32 bytes of an object's headers block)
+// are not compared either. Otherwise describes the first difference in depth-first order,
+// starting with its tree path.
 // Throws std::runtime_error when either file is not a readable Ogawa container.
 std::string FirstDifference(const Bytes& expected, const Bytes& actual);
 

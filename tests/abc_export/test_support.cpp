@@ -2,18 +2,20 @@
 
 #include "abc_export/export_groom.h"
 #include "abc_export/ogawa_tree.h"
+#include "json/json_text.h"
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace export_test {
 
 std::filesystem::path ExportData() { return std::filesystem::path(MIRAVEL_TEST_DATA) / "export"; }
 
-groom::JsonDocument ParseDocument(std::string_view text) {
-  groom::JsonDocument document;
-  document.Parse(text.data(), text.size());
-  if (document.HasParseError() || !document.IsObject()) throw std::runtime_error("Test document is not a JSON object");
-  return document;
+groom::Groom ParseDocument(std::string_view text) {
+  std::optional<groom::Groom> groom = json::ParseGroomJson(text);
+  if (!groom) throw std::runtime_error("Test document is not a JSON object");
+  return std::move(*groom);
 }
 
 std::string Groom(const std::string& members) {
@@ -22,8 +24,8 @@ std::string Groom(const std::string& members) {
          (members.empty() ? "" : "," + members) + "}";
 }
 
-std::string ExportMessage(const groom::JsonDocument& document, const std::filesystem::path& destination) {
-  return test_support::MessageOf([&] { abc_export::ExportGroom(document, destination); });
+std::string ExportMessage(const groom::Groom& groom, const std::filesystem::path& destination) {
+  return test_support::MessageOf([&] { abc_export::ExportGroom(groom, destination); });
 }
 
 std::string EmbeddedMetadataText(const std::vector<std::uint8_t>& archive) {

@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace abc_import::import_test {
@@ -29,6 +31,18 @@ inline std::string BuildArchive(const std::function<void(abc::ObjectWriter top)>
     archive.Close();
   }
   return out.str();
+}
+
+inline abc::MetaData Tags(std::initializer_list<std::pair<const char*, const char*>> entries) {
+  abc::MetaData metadata;
+  for (const auto& [key, value] : entries) metadata.Set(key, value);
+  return metadata;
+}
+
+// Sets sample 0 of `property` to `count` elements held in `values`.
+template <typename T>
+void SetValues(abc::PropertyWriter property, const std::vector<T>& values, std::size_t count) {
+  abc::SetSample(property, std::as_bytes(std::span(values)), count);
 }
 
 // A linear curves object holding `strands` strands of two points each along x.

@@ -59,24 +59,20 @@ TEST(CurveAcceptance, PointLimitCountsEveryNode) {
   CollectCurveNodes(archive.Top(), Imath::M44d(), nodes, MaxWalkVisits(bytes.size()));
   ASSERT_EQ(nodes.size(), 1u);
 
-  groom::JsonDocument document;
-  auto& allocator = document.GetAllocator();
-  groom::JsonValue positions(rapidjson::kArrayType);
-  groom::JsonValue counts(rapidjson::kArrayType);
-  positions.Reserve(static_cast<rapidjson::SizeType>(groom::kMaxGroomPoints), allocator);
-  while (positions.Size() < groom::kMaxGroomPoints - 2) positions.PushBack(groom::JsonValue(), allocator);
+  CurveGeometry geometry;
+  geometry.positions.resize(3 * (groom::kMaxGroomPoints - 2));
 
-  const NodeCounts accepted = AppendCurveGeometry(nodes[0], positions, counts, allocator);
+  const NodeCounts accepted = AppendCurveGeometry(nodes[0], geometry);
   EXPECT_EQ(accepted.points, 2u);
-  EXPECT_EQ(positions.Size(), groom::kMaxGroomPoints);
+  EXPECT_EQ(geometry.positions.size(), 3 * groom::kMaxGroomPoints);
   try {
-    AppendCurveGeometry(nodes[0], positions, counts, allocator);
+    AppendCurveGeometry(nodes[0], geometry);
     ADD_FAILURE() << "accepted";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "Too many groom points");
   }
-  EXPECT_EQ(positions.Size(), groom::kMaxGroomPoints);
-  EXPECT_EQ(counts.Size(), 1u);
+  EXPECT_EQ(geometry.positions.size(), 3 * groom::kMaxGroomPoints);
+  EXPECT_EQ(geometry.counts.size(), 1u);
 }
 
 }  // namespace

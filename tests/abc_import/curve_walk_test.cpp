@@ -4,6 +4,7 @@
 #include "abc_import/import_groom.h"
 
 #include "archive_builder.h"
+#include "json_test_util.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,8 @@ TEST(CurveWalk, CurvesNearTheDepthLimitAreImported) {
     AddCurves(chain.back(), "c", 3);
     for (std::size_t i = chain.size() - 1; i > 0; --i) abc::Close(chain[i]);
   });
-  const groom::JsonDocument document = ImportAlembicGroomFromBytes(AsBytes(bytes));
-  EXPECT_EQ(document["strand_count"].GetUint(), 3u);
+  const groom::Groom groom = ImportAlembicGroomFromBytes(AsBytes(bytes));
+  EXPECT_EQ(import_test::MemberText(groom, "strand_count"), "3");
 }
 
 }  // namespace

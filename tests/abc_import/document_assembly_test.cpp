@@ -16,7 +16,7 @@ namespace abc_import {
 namespace {
 
 using import_test::CompactText;
-using import_test::ParseValue;
+using import_test::ParseObject;
 
 struct TailCase {
   const char* label;
@@ -30,18 +30,15 @@ struct TailCase {
 
 // Two points, one strand, like a minimal archive.
 std::string RunTail(const TailCase& tail) {
-  groom::JsonDocument document(rapidjson::kObjectType);
-  auto& allocator = document.GetAllocator();
   NodeAttributeSet merged;
-  merged.point = IndexedObject(ParseValue(tail.point, allocator));
-  merged.strand = IndexedObject(ParseValue(tail.strand, allocator));
-  merged.groom = IndexedObject(ParseValue(tail.groom, allocator));
-  groom::JsonValue positions = ParseValue("[[0.0,0.0,0.0],[1.0,0.0,0.0]]", allocator);
-  groom::JsonValue counts = ParseValue("[2]", allocator);
-  // The metadata is parsed after the geometry exists, as in the import; both must survive.
-  if (tail.metadata != nullptr) ParseEmbeddedMetadata(tail.metadata, document);
-  AssembleGroomDocument(document, std::move(positions), std::move(counts), std::move(merged), tail.curve_nodes);
-  return CompactText(document);
+  merged.point = IndexedObject(ParseObject(tail.point));
+  merged.strand = IndexedObject(ParseObject(tail.strand));
+  merged.groom = IndexedObject(ParseObject(tail.groom));
+  CurveGeometry geometry{{0, 0, 0, 1, 0, 0}, {2}};
+  groom::Groom groom;
+  if (tail.metadata != nullptr) groom.members = ParseEmbeddedMetadata(tail.metadata);
+  AssembleGroomDocument(groom, std::move(geometry), std::move(merged), tail.curve_nodes);
+  return CompactText(groom);
 }
 
 void Check(const std::vector<TailCase>& cases) {

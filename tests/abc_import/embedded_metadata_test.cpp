@@ -3,6 +3,8 @@
 
 #include "abc_import/embedded_metadata.h"
 
+#include "json_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -12,41 +14,40 @@
 namespace abc_import {
 namespace {
 
+using import_test::CompactText;
+
 TEST(EmbeddedMetadata, OnlyStrictJsonObjectsWithinTheNestingBound) {
   const std::string nested_1000 = R"({"a":)" + std::string(999, '[') + std::string(999, ']') + "}";
   const std::string nested_1001 = R"({"a":)" + std::string(1000, '[') + std::string(1000, ']') + "}";
   using namespace std::string_literals;
+  constexpr const char* kRefused = "Invalid embedded Miravel metadata";
   struct ParseCase {
     std::string text;
-    bool accepted;
+    std::string expected;  // the parsed object's compact text, or the message
   };
   const std::vector<ParseCase> cases = {
-      {"[]", false},
-      {"42", false},
-      {R"({"a":1,})", false},
-      {R"({"a":1} // note)", false},
-      {R"({"a":NaN})", false},
-      {"", false},
-      {"{} {}", false},
-      {"{\"a\":1}\0ignored after the NUL"s, true},
-      {" {\"a\":1}\n", true},
-      {nested_1000, true},
-      {nested_1001, false},
+      {"[]", kRefused},
+      {"42", kRefused},
+      {R"({"a":1,})", kRefused},
+      {R"({"a":1} // note)", kRefused},
+      {R"({"a":NaN})", kRefused},
+      {"", kRefused},
+      {"{} {}", kRefused},
+      {"{\"a\":1}\0ignored after the NUL"s, R"({"a":1})"},
+      {" {\"a\":1}\n", R"({"a":1})"},
+      {R"({"b":[1,2.5,"x"],"b":{"c":null}})", R"({"b":[1,2.5,"x"],"b":{"c":null}})"},
+      {nested_1000, nested_1000},
+      {nested_1001, kRefused},
   };
   for (const ParseCase& parse_case : cases) {
     SCOPED_TRACE(parse_case.text.substr(0, 40));
-    groom::JsonDocument document(rapidjson::kObjectType);
-    if (parse_case.accepted) {
-      EXPECT_NO_THROW(ParseEmbeddedMetadata(parse_case.text, document));
-      EXPECT_TRUE(document.IsObject());
-    } else {
-      try {
-        ParseEmbeddedMetadata(parse_case.text, document);
-        ADD_FAILURE() << "accepted";
-      } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Invalid embedded Miravel metadata");
-      }
+    std::string outcome;
+    try {
+      outcome = CompactText(ParseEmbeddedMetadata(parse_case.text));
+    } catch (const std::runtime_error& error) {
+      outcome = error.what();
     }
+    EXPECT_EQ(outcome, parse_case.expected);
   }
 }
 

@@ -1,10 +1,11 @@
 // The rules by which archives of other writers are read as other readers read them, one small
 // archive per rule: repeated names among properties and objects, interpretation, samples,
-// dimensions, string scalars, instances and indexed parameters.
+// dimensions, string scalars, instances, indexed parameters and the schema's compounds.
 
-#include "abc/reader_raw_archive.h"
+#include "abc_reader/raw_archive.h"
 #include "abc_import/import_groom.h"
-#include "json/json_text.h"
+
+#include "json_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -85,12 +86,10 @@ std::string Outcome(const Build& build) {
   const std::vector<RawChild> children = build(raw);
   const std::vector<std::byte> file = raw.Finish(Object(raw, 0, children));
   try {
-    const groom::JsonDocument document = ImportAlembicGroomFromBytes(file);
+    const groom::Groom groom = ImportAlembicGroomFromBytes(file);
     std::string summary;
     for (const char* member : {"coordinates", "positions", "point_attributes", "groom_attributes"}) {
-      std::string text;
-      EXPECT_TRUE(json::WriteCompactJson(document[member], text));
-      summary += (summary.empty() ? "" : " ") + text;
+      summary += (summary.empty() ? "" : " ") + import_test::MemberText(groom, member);
     }
     return summary;
   } catch (const std::exception& error) {
@@ -116,13 +115,57 @@ TEST(ForeignShapes, EachRuleOnItsOwnArchive) {
              Array(r, "groom_a", {Pod::Float32, 1}, Bytes<float>({7, 8}), kVertex)}))}};
        },
        kDefault + " {\"groom_a\":[7.0,8.0],\"groom_b\":[3.0,4.0]} {}"},
-      {"the kind is chosen from the listed header, the type checked on the header read",
+      {"copies of a name that differ in type are refused",
        [](RawArchive& r) {
          return std::vector<RawChild>{{"hair", kCurvesObject, Curves(r, Geom(r, {
              Array(r, "groom_a", {Pod::Float32, 1}, Bytes<float>({1, 2}), kVertex),
              Array(r, "groom_a", {Pod::Int32, 1}, Bytes<std::int32_t>({7, 8}), kVertex)}))}};
        },
        "Alembic property type does not match: groom_a"},
+      {"copies of a name that differ in extent are refused",
+       [](RawArchive& r) {
+         return std::vector<RawChild>{{"hair", kCurvesObject, Curves(r, Geom(r, {
+             Array(r, "groom_a", {Pod::Float32, 3}, Bytes<float>({1, 2, 3, 4, 5, 6}), kVertex),
+             Array(r, "groom_a", {Pod::Float32, 1}, Bytes<float>({7, 8}), kVertex)}))}};
+       },
+       "Alembic property type does not match: groom_a"},
+      {"every listed copy of a name must agree with the one read, not only the first",
+       [](RawArchive& r) {
+         const RawProperty narrow = Array(r, "groom_a", {Pod::Float32, 1}, Bytes<float>({7, 8}), kVertex);
+         return std::vector<RawChild>{{"hair", kCurvesObject, Curves(r, Geom(r, {
+             narrow, Array(r, "groom_a", {Pod::Float32, 3}, Bytes<float>({1, 2, 3, 4, 5, 6}), kVertex), narrow,
+             Array(r, "groom_b", {Pod::Float32, 1}, Bytes<float>({3, 4}), kVertex),
+             Array(r, "groom_c", {Pod::Float32, 1}, Bytes<float>({3, 4}), kVertex),
+             Array(r, "groom_d", {Pod::Float32, 1}, Bytes<float>({3, 4}), kVertex)}))}};
+       },
+       "Alembic property type does not match: groom_a"},
+      {"a user property listed as an indexed parameter and read as an array is refused",
+       [](RawArchive& r) {
+         const std::string meta = "geoScope=con;podExtent=1;podName=float32_t";
+         return std::vector<RawChild>{{"hair", kCurvesObject, Curves(r, Geom(r, {}, {
+             CompoundOf(r, "groom_u", {Array(r, ".vals", {Pod::Float32, 1}, Bytes<float>({1})),
+                                       Array(r, ".indices", {Pod::Uint32, 1}, Bytes<std::uint32_t>({0}))}, meta),
+             Array(r, "groom_u", {Pod::Float32, 1}, Bytes<float>({2}), "geoScope=con")}))}};
+       },
+       "Alembic property type does not match: groom_u"},
+      {"an attribute compound whose last copy is not a compound is refused, not passed over",
+       [](RawArchive& r) {
+         std::vector<RawProperty> geom = Geom(r, {Array(r, "groom_a", {Pod::Float32, 1}, Bytes<float>({1, 2}), kVertex)});
+         geom.push_back(Scalar(r, ".arbGeomParams", {Pod::Float32, 1}, Bytes<float>({1})));
+         return std::vector<RawChild>{{"hair", kCurvesObject, Curves(r, geom)}};
+       },
+       "Alembic property type does not match: .arbGeomParams"},
+      {"indexed uvs and normals of the curves are not read",
+       [](RawArchive& r) {
+         const std::string indices = Bytes<std::uint32_t>({0, 0});
+         std::vector<RawProperty> geom = Geom(r);
+         geom.push_back(CompoundOf(r, "uv", {Array(r, ".vals", {Pod::Float32, 2}, Bytes<float>({0.5f, 0.5f}), kVertex),
+                                             Array(r, ".indices", {Pod::Uint32, 1}, indices)}));
+         geom.push_back(CompoundOf(r, "N", {Array(r, ".vals", {Pod::Float32, 3}, Bytes<float>({0, 0, 1}), kVertex),
+                                            Array(r, ".indices", {Pod::Uint32, 1}, indices)}));
+         return std::vector<RawChild>{{"hair", kCurvesObject, Curves(r, geom)}};
+       },
+       kDefault + " {} {}"},
       {"a lookup past the listing and the one after it is damaged",
        [](RawArchive& r) {
          const RawProperty a = Array(r, "groom_a", {Pod::Float32, 1}, Bytes<float>({1, 2}), kVertex);

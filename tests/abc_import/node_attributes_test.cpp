@@ -21,29 +21,20 @@ namespace {
 using import_test::AddRawCurves;
 using import_test::AsBytes;
 using import_test::BuildArchive;
-using import_test::CompactText;
+using import_test::MemberText;
 using import_test::RawCurves;
+using import_test::SetValues;
+using import_test::Tags;
 
 // The three collections of the imported document, or the error message.
 std::string ImportCollections(const std::string& bytes) {
   try {
-    const groom::JsonDocument document = ImportAlembicGroomFromBytes(AsBytes(bytes));
-    return CompactText(document["point_attributes"]) + CompactText(document["strand_attributes"]) +
-           CompactText(document["groom_attributes"]);
+    const groom::Groom groom = ImportAlembicGroomFromBytes(AsBytes(bytes));
+    return MemberText(groom, "point_attributes") + MemberText(groom, "strand_attributes") +
+           MemberText(groom, "groom_attributes");
   } catch (const std::exception& error) {
     return error.what();
   }
-}
-
-abc::MetaData Tags(std::initializer_list<std::pair<const char*, const char*>> entries) {
-  abc::MetaData metadata;
-  for (const auto& [key, value] : entries) metadata.Set(key, value);
-  return metadata;
-}
-
-template <typename T>
-void SetValues(abc::PropertyWriter property, const std::vector<T>& values, std::size_t count) {
-  abc::SetSample(property, std::as_bytes(std::span(values)), count);
 }
 
 // One curves object (one strand of two points) whose ".arbGeomParams" and ".userProperties"

@@ -1,19 +1,26 @@
 #include "abc_import/node_merge.h"
 
+#include "archive_builder.h"
 #include "json_test_util.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace abc_import {
 namespace {
 
 using import_test::CompactText;
-using import_test::ParseValue;
+using import_test::ParseObject;
 
 // One node's attribute objects as JSON text.
 struct NodeText {
@@ -22,11 +29,11 @@ struct NodeText {
   const char* groom;
 };
 
-NodeAttributeSet MakeNode(const NodeText& text, groom::JsonAllocator& allocator) {
+NodeAttributeSet MakeNode(const NodeText& text) {
   NodeAttributeSet node;
-  node.point = IndexedObject(ParseValue(text.point, allocator));
-  node.strand = IndexedObject(ParseValue(text.strand, allocator));
-  node.groom = IndexedObject(ParseValue(text.groom, allocator));
+  node.point = IndexedObject(ParseObject(text.point));
+  node.strand = IndexedObject(ParseObject(text.strand));
+  node.groom = IndexedObject(ParseObject(text.groom));
   return node;
 }
 
@@ -38,15 +45,14 @@ struct MergeCase {
 };
 
 std::string MergeAll(const std::vector<NodeText>& nodes) {
-  groom::JsonDocument document;
   MergedAttributes merged;
   bool first = true;
   for (const NodeText& text : nodes) {
-    MergeNodeAttributes(MakeNode(text, document.GetAllocator()), merged, first, document.GetAllocator());
+    MergeNodeAttributes(MakeNode(text), merged, first);
     first = false;
   }
-  return CompactText(merged.objects.point.Value()) + "|" + CompactText(merged.objects.strand.Value()) + "|" +
-         CompactText(merged.objects.groom.Value());
+  return CompactText(merged.objects.point.Members()) + "|" + CompactText(merged.objects.strand.Members()) + "|" +
+         CompactText(merged.objects.groom.Members());
 }
 
 TEST(NodeMerge, ConcatenatesInNodeOrderOrRejectsDifferentSchemas) {
@@ -104,28 +110,183 @@ TEST(NodeMerge, ConcatenatesInNodeOrderOrRejectsDifferentSchemas) {
   }
 }
 
-// Merging appends to the merged arrays in place: the document's memory pool, which never
-// gives memory back, grows by a fixed amount per node instead of by a copy of all that came
-// before.
-TEST(NodeMerge, ManyNodesKeepEveryElementInOrderInLinearMemory) {
-  groom::JsonDocument document;
-  auto& allocator = document.GetAllocator();
+// Values of one name that two nodes hold alike are joined as numbers; held otherwise (another
+// number type, another width, strings) they become the concatenation of their elements, which
+// writes the same text as the values would one after the other.
+TEST(NodeMerge, ColumnsJoinAsNumbersOrElementByElement) {
+  using groom::DoubleColumn;
+  using groom::IntegerColumn;
+  using groom::Value;
+  struct ColumnCase {
+    const char* label;
+    std::vector<Value> nodes;  // the values of "groom_w", node by node
+    const char* expected;
+    bool column;  // whether the merged values are still a column
+  };
+  const Value strings{groom::Array{groom::StringValue("a")}};
+  const std::vector<ColumnCase> cases = {
+      {"doubles and doubles", {Value{DoubleColumn({1, 2}, 0)}, Value{DoubleColumn({3.5}, 0)}}, "[1.0,2.0,3.5]", true},
+      {"integer pairs and integer pairs", {Value{IntegerColumn({1, 2}, 2)}, Value{IntegerColumn({-3, 4}, 2)}},
+       "[[1,2],[-3,4]]", true},
+      {"doubles and integers", {Value{DoubleColumn({1, 2}, 0)}, Value{IntegerColumn({3}, 0)}}, "[1.0,2.0,3]", false},
+      {"pairs and triples", {Value{DoubleColumn({1, 2}, 2)}, Value{DoubleColumn({3, 4, 5}, 3)}},
+       "[[1.0,2.0],[3.0,4.0,5.0]]", false},
+      {"numbers and tuples", {Value{IntegerColumn({1, 2}, 0)}, Value{IntegerColumn({3, 4}, 2)}}, "[1,2,[3,4]]", false},
+      {"doubles and strings", {Value{DoubleColumn({1}, 0)}, strings}, R"([1.0,"a"])", false},
+      {"strings and triples", {strings, Value{DoubleColumn({1, 2, 3}, 3)}}, R"(["a",[1.0,2.0,3.0]])", false},
+      {"strings and strings", {strings, strings}, R"(["a","a"])", false},
+      {"a column after a mismatch joins element by element",
+       {Value{DoubleColumn({1}, 0)}, Value{IntegerColumn({2}, 0)}, Value{DoubleColumn({3}, 0)}}, "[1.0,2,3.0]", false},
+  };
+  for (const ColumnCase& column_case : cases) {
+    SCOPED_TRACE(column_case.label);
+    MergedAttributes merged;
+    bool first = true;
+    for (const Value& values : column_case.nodes) {
+      NodeAttributeSet node;
+      node.point.Set("groom_w", Value(values));
+      MergeNodeAttributes(std::move(node), merged, first);
+      first = false;
+    }
+    const Value& result = *merged.objects.point.Find("groom_w");
+    EXPECT_EQ(CompactText(result), column_case.expected);
+    EXPECT_EQ(std::holds_alternative<groom::Column>(result.data), column_case.column);
+  }
+}
+
+// Fills the ".arbGeomParams" and ".userProperties" of one curve node.
+using FillNode = std::function<void(abc::CompoundWriter params, abc::CompoundWriter user)>;
+
+// An archive of two curve nodes of one strand of two points each.
+std::string TwoNodeArchive(const FillNode& first, const FillNode& second) {
+  return import_test::BuildArchive([&](abc::ObjectWriter top) {
+    for (const FillNode* fill : {&first, &second}) {
+      abc::CurvesWriter curves(top, fill == &first ? "a" : "b");
+      const Imath::V3f points[] = {{0, 0, 0}, {1, 0, 0}};
+      const std::int32_t counts[] = {2};
+      curves.Set({points, counts});
+      (*fill)(curves.ArbGeomParams(), curves.UserProperties());
+      curves.Close();
+    }
+  });
+}
+
+// The point attributes imported from the two nodes, or the message.
+std::string PointAttributesOfTwoNodes(const FillNode& first, const FillNode& second) {
+  const std::string bytes = TwoNodeArchive(first, second);
+  try {
+    return import_test::MemberText(ImportAlembicGroomFromBytes(import_test::AsBytes(bytes)), "point_attributes");
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+// A vertex parameter "groom_w" holding two elements of `type`.
+template <typename T>
+FillNode Vertex(abc::DataType type, std::vector<T> values, const char* interpretation = nullptr) {
+  return [=](abc::CompoundWriter params, abc::CompoundWriter) {
+    abc::MetaData tags = import_test::Tags({{"geoScope", "vtx"}});
+    if (interpretation != nullptr) tags.Set("interpretation", interpretation);
+    import_test::SetValues(abc::CreateArrayProperty(params, "groom_w", type, tags), values, 2);
+  };
+}
+
+FillNode VertexStrings() {
+  return [](abc::CompoundWriter params, abc::CompoundWriter) {
+    const std::string texts[] = {"x", "y"};
+    abc::SetSample(abc::CreateArrayProperty(params, "groom_w", {abc::Pod::String, 1},
+                                            import_test::Tags({{"geoScope", "vtx"}})),
+                   texts);
+  };
+}
+
+TEST(NodeMerge, CurveNodesStoringANameDifferentlyGiveTheConcatenatedText) {
+  using abc::Pod;
+  struct StorageCase {
+    const char* label;
+    FillNode first;
+    FillNode second;
+    const char* expected;
+  };
+  const std::vector<StorageCase> cases = {
+      {"float32 and float64", Vertex<float>({Pod::Float32, 1}, {0.5f, 0.25f}),
+       Vertex<double>({Pod::Float64, 1}, {0.1, -2}), R"({"groom_w":[0.5,0.25,0.1,-2.0]})"},
+      {"int16 and int32", Vertex<std::int16_t>({Pod::Int16, 1}, {1, -2}), Vertex<std::int32_t>({Pod::Int32, 1}, {3, 4}),
+       R"({"groom_w":[1,-2,3,4]})"},
+      {"float32 and int32", Vertex<float>({Pod::Float32, 1}, {0.5f, 1}), Vertex<std::int32_t>({Pod::Int32, 1}, {3, 4}),
+       R"({"groom_w":[0.5,1.0,3,4]})"},
+      {"float pairs and float triples", Vertex<float>({Pod::Float32, 2}, {1, 2, 3, 4}, "vector"),
+       Vertex<float>({Pod::Float32, 3}, {5, 6, 7, 8, 9, 10}, "vector"),
+       R"({"groom_w":[[1.0,2.0],[3.0,4.0],[5.0,6.0,7.0],[8.0,9.0,10.0]]})"},
+      {"integer triples and float triples", Vertex<std::int32_t>({Pod::Int32, 3}, {1, 2, 3, 4, 5, 6}, "vector"),
+       Vertex<float>({Pod::Float32, 3}, {7, 8, 9, 10, 11, 12}, "vector"),
+       R"({"groom_w":[[1,2,3],[4,5,6],[7.0,8.0,9.0],[10.0,11.0,12.0]]})"},
+      {"floats and strings", Vertex<float>({Pod::Float32, 1}, {0.5f, 0.25f}), VertexStrings(),
+       R"({"groom_w":[0.5,0.25,"x","y"]})"},
+      {"strings and float pairs", VertexStrings(), Vertex<float>({Pod::Float32, 2}, {1, 2, 3, 4}, "vector"),
+       R"({"groom_w":["x","y",[1.0,2.0],[3.0,4.0]]})"},
+  };
+  for (const StorageCase& storage : cases) {
+    SCOPED_TRACE(storage.label);
+    EXPECT_EQ(PointAttributesOfTwoNodes(storage.first, storage.second), storage.expected);
+  }
+}
+
+// A float scalar user property "groom_x" of `values.size()` components.
+FillNode UserFloats(std::vector<float> values) {
+  return [=](abc::CompoundWriter, abc::CompoundWriter user) {
+    const abc::MetaData tags = import_test::Tags({{"interpretation", values.size() > 1 ? "vector" : ""}});
+    const abc::DataType type{abc::Pod::Float32, static_cast<std::uint8_t>(values.size())};
+    import_test::SetValues(abc::CreateScalarProperty(user, "groom_x", type, tags), values, 1);
+  };
+}
+
+// Groom attributes are compared by their text, which ends at a number JSON cannot hold: nodes
+// that agree up to there merge (the save fails later), nodes that differ before it do not.
+TEST(NodeMerge, GroomAttributesCompareByTheirTextUpToANonFiniteNumber) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  constexpr const char* kDifferent = "Curve nodes have different constant attributes; use uniform strand attributes";
+  struct TextCase {
+    const char* label;
+    FillNode first;
+    FillNode second;
+    const char* expected;  // the import's message, "" when it succeeds
+  };
+  const std::vector<TextCase> cases = {
+      {"NaN and NaN", UserFloats({nan}), UserFloats({nan}), ""},
+      {"pairs equal up to NaN and infinity", UserFloats({1, nan}), UserFloats({1, infinity}), ""},
+      {"NaN and a number", UserFloats({nan}), UserFloats({1}), kDifferent},
+      {"NaN and a pair starting with NaN", UserFloats({nan}), UserFloats({nan, 0}), kDifferent},
+      {"pairs differing before NaN", UserFloats({1, nan}), UserFloats({2, nan}), kDifferent},
+  };
+  for (const TextCase& text_case : cases) {
+    SCOPED_TRACE(text_case.label);
+    const std::string bytes = TwoNodeArchive(text_case.first, text_case.second);
+    EXPECT_EQ(test_support::MessageOf([&] { ImportAlembicGroomFromBytes(import_test::AsBytes(bytes)); }),
+              text_case.expected);
+  }
+}
+
+// Merging appends the numbers of each node to one column, so many nodes cost time and memory
+// in proportion to their elements.
+TEST(NodeMerge, ManyNodesKeepEveryElementInOrderInOneColumn) {
   MergedAttributes merged;
   constexpr int kNodes = 20000;
   for (int i = 0; i < kNodes; ++i) {
     NodeAttributeSet node;
-    groom::JsonValue values(rapidjson::kArrayType);
-    values.PushBack(i, allocator).PushBack(-i, allocator);
-    node.point.Set("groom_w", std::move(values), allocator);
-    MergeNodeAttributes(std::move(node), merged, i == 0, allocator);
+    node.point.Set("groom_w", groom::Value{groom::IntegerColumn({i, -i}, 0)});
+    MergeNodeAttributes(std::move(node), merged, i == 0);
   }
-  // About 0.9 KiB per node today; a copy per merge would need megabytes per node.
-  EXPECT_LT(allocator.Size(), std::size_t{4096} * kNodes);
-  const groom::JsonValue& merged_values = *merged.objects.point.Find("groom_w");
-  ASSERT_EQ(merged_values.Size(), 2u * kNodes);
+  const groom::Value& merged_values = *merged.objects.point.Find("groom_w");
+  const auto* column = std::get_if<groom::Column>(&merged_values.data);
+  ASSERT_NE(column, nullptr);
+  const auto* numbers = std::get_if<std::vector<std::int64_t>>(&column->numbers);
+  ASSERT_NE(numbers, nullptr);
+  ASSERT_EQ(numbers->size(), 2u * kNodes);
   for (int i = 0; i < kNodes; ++i) {
-    ASSERT_EQ(merged_values[2 * i].GetInt(), i);
-    ASSERT_EQ(merged_values[2 * i + 1].GetInt(), -i);
+    ASSERT_EQ((*numbers)[2 * i], i);
+    ASSERT_EQ((*numbers)[2 * i + 1], -i);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,10 +27,10 @@ inline constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
 // newline).
 inline std::string ImportOutcome(const std::filesystem::path& archive) {
   try {
-    const groom::JsonDocument document = ImportAlembicGroom(archive);
-    std::string text;
-    if (!json::WriteCompactJson(document, text)) return std::string(kErrorPrefix) + "Failed writing JSON";
-    return text;
+    const groom::Groom groom = ImportAlembicGroom(archive);
+    std::ostringstream text;
+    if (!json::WriteCompactJson(groom, text)) return std::string(kErrorPrefix) + "Failed writing JSON";
+    return text.str();
   } catch (const std::exception& error) {
     return std::string(kErrorPrefix) + error.what();
   }

@@ -1,7 +1,6 @@
-// The commit among concurrent runs and under every way a run can end: runs writing to one
-// destination that is a dangling link, each held at a step of its commit by an injected delay
-// and killed there or not; termination signals; limits on file size and memory; failing
-// folder flushes; folders that may be written but not read; long error lines and long paths.
+// The commit onto a dangling link among concurrent runs: runs writing to one destination, each
+// stopped at a step of its commit and killed there or not while the others run, a run that
+// commits the link's target meanwhile, and the folder's lock held by another process.
 
 #include "app/error_line.h"
 #include "app/test_support.h"
@@ -10,36 +9,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::CallSite;
+using test_support::CallSitesIn;
+using test_support::Describe;
 using test_support::ErrorLine;
-using test_support::IsDelayed;
+using test_support::IsStopped;
 using test_support::ListDirectory;
 using test_support::ReadFile;
 using test_support::RunTraced;
+using test_support::StopAfter;
 using test_support::TempDir;
 using test_support::TemporaryFilesIn;
 using test_support::TracedRun;
+using test_support::WatchedRun;
 using test_support::WriteFile;
 using Names = std::vector<std::string>;
 
 constexpr const char* kExists = "Destination exists; choose a new filename";
 // Three inputs with three different archives, so every file tells which run made it.
 constexpr const char* kInputs[] = {"minimal.json", "closest_guides_vec3i_and_float.json", "kinds_groom.json"};
-
 
 // A folder with the inputs in0, in1, in2 and a dangling link at the destination "out.abc".
 struct Workspace {
@@ -69,13 +70,6 @@ const std::vector<std::string>& References() {
   return references;
 }
 
-struct CallSite {
-  std::string name;
-  int occurrence = 0;
-};
-
-std::string Describe(const CallSite& site) { return site.name + " #" + std::to_string(site.occurrence); }
-
 const char* kCommitCalls = "trace=renameat2,flock,newfstatat,unlinkat,fsync";
 
 // The calls of a lone run's commit onto the dangling link, from its first rename on; `exchange`
@@ -84,81 +78,75 @@ std::vector<CallSite> CommitSites(CallSite* exchange = nullptr) {
   Workspace probe;
   const TracedRun run = RunTraced({"-e", kCommitCalls}, probe.Arguments(0), probe.dir.path());
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  std::map<std::string, int> seen;
-  std::vector<CallSite> sites;
-  for (const std::string& line : run.trace) {
-    const std::size_t name_start = line.find_first_not_of("0123456789 ");
-    const std::size_t name_end = line.find('(');
-    if (name_end == std::string::npos) continue;
-    const std::string name = line.substr(name_start, name_end - name_start);
-    const int occurrence = ++seen[name];
-    if (exchange != nullptr && line.find("RENAME_EXCHANGE") != std::string::npos && exchange->occurrence == 0) {
-      *exchange = {name, occurrence};
-    }
-    if (sites.empty() && name != "renameat2") continue;
-    sites.push_back({name, occurrence});
+  const auto exchange_line = std::find_if(run.trace.begin(), run.trace.end(), [](const std::string& line) {
+    return line.find("RENAME_EXCHANGE") != std::string::npos;
+  });
+  if (exchange != nullptr && exchange_line != run.trace.end()) {
+    *exchange = CallSitesIn({run.trace.begin(), exchange_line + 1}, [](const std::string&) { return true; }).back();
   }
-  return sites;
+  return CallSitesIn(run.trace, [](const std::string& line) { return line.find("renameat2(") != std::string::npos; });
 }
 
 // One run of an interleaving: its input, where it is held, and the signal it gets there.
 struct Step {
   int input = 0;
   std::optional<CallSite> hold;
-  int fate = 0;  // 0: none, the run goes on when the delay ends
+  int fate = 0;  // 0: none, the run goes on when it is let go
   std::optional<CallSite> fate_site;  // where the fate comes, when later than the hold (another call)
 };
 
 struct Outcome {
-  Step step;
+  Step step;  // with the fate it got: none when it ended before its fate's step
   TracedRun run;
 };
 
-// Starts steps[index]; while it is held, the next step runs (and is held in turn), then this
-// one gets its fate. A deeper run is held longer, so that everything started in its window
-// (waiting for a lock the outer run holds included) is over when it goes on.
-void Launch(const std::vector<Step>& steps, std::size_t index, const Workspace& workspace,
-            std::vector<Outcome>& outcomes) {
-  const Step& step = steps[index];
-  std::vector<std::string> options{"-e", "trace=none"};
-  if (step.hold) {
-    const std::string delay = std::to_string(500000 * (index + 1));
-    options = {"-e", kCommitCalls};
-    for (const std::optional<CallSite>& site : {step.hold, step.fate_site}) {
-      if (!site) continue;
-      options.insert(options.end(), {"-e", "inject=" + site->name + ":delay_exit=" + delay +
-                                               ":when=" + std::to_string(site->occurrence)});
+std::vector<std::string> OptionsOf(const Step& step) {
+  // Every run is traced for its attempts at the lock.
+  std::vector<std::string> options{"-e", step.hold ? kCommitCalls : "trace=flock"};
+  for (const std::optional<CallSite>& site : {step.hold, step.fate_site}) {
+    if (!site) continue;
+    const std::vector<std::string> stop = StopAfter(*site);
+    options.insert(options.end(), stop.begin(), stop.end());
+  }
+  return options;
+}
+
+// Starts the steps one after another, each once the one before it has settled: stopped where
+// it is held, or (without a hold) waiting for the folder's lock, or ended. Then deals the fates
+// from the last held run back to the first, each once the runs after it have settled again,
+// and lets every run finish.
+std::vector<Outcome> Interleave(const std::vector<Step>& steps, const Workspace& workspace) {
+  using Event = WatchedRun::Event;
+  std::vector<std::unique_ptr<WatchedRun>> runs;
+  std::vector<Step> happened = steps;
+  std::vector<bool> held;
+  for (const Step& step : steps) {
+    runs.push_back(std::make_unique<WatchedRun>(OptionsOf(step), workspace.Arguments(step.input), workspace.dir.path()));
+    // A run may end before its hold: the destination was already taken.
+    held.push_back(runs.back()->Await({step.hold ? Event::stopped : Event::lock_busy}) == Event::stopped);
+  }
+  EXPECT_TRUE(held[0]) << "never held at " << Describe(*steps[0].hold);
+  for (std::size_t index = steps.size(); index-- > 0;) {
+    WatchedRun& run = *runs[index];
+    bool fated = held[index];
+    if (fated && steps[index].fate_site) {
+      run.Release();
+      fated = run.Await({Event::stopped}) == Event::stopped;
     }
+    if (fated) run.Release(steps[index].fate);
+    if (!fated) happened[index].fate = 0;
+    run.Await({Event::lock_busy});
   }
-  bool acted = false;
-  bool fated = false;
-  TracedRun run = RunTraced(options, workspace.Arguments(step.input), workspace.dir.path(),
-                            [&](const std::string& line, pid_t pid) {
-                              if (!IsDelayed(line)) return;
-                              if (!acted) {
-                                acted = true;
-                                if (index + 1 < steps.size()) Launch(steps, index + 1, workspace, outcomes);
-                                if (step.fate_site) return;
-                              }
-                              if (step.fate != 0 && !fated) ::kill(pid, step.fate);
-                              fated = true;
-                            });
-  // The first run always reaches its step; a later one may end before it (the destination was
-  // already taken), and then the runs after it go next. A run that ends before its fate's step
-  // had no fate.
-  if (index == 0) {
-    EXPECT_TRUE(acted) << "never held at " << Describe(*step.hold);
-  }
-  if (!acted && index + 1 < steps.size()) Launch(steps, index + 1, workspace, outcomes);
-  Step happened = step;
-  if (!fated) happened.fate = 0;
-  outcomes.push_back({happened, std::move(run)});
+  std::vector<Outcome> outcomes;
+  for (std::size_t index = 0; index < steps.size(); ++index) outcomes.push_back({happened[index], runs[index]->Result()});
+  return outcomes;
 }
 
 // What every interleaving must give: a run that printed OK finds its file at the destination
-// and nowhere else; every other run that ended by itself reports the taken destination; no
-// file of any run is removed or moved under another name, and only a run killed by SIGKILL
-// may leave a temporary name (its own file, or the link it replaced).
+// and nowhere else, and a run whose file is there printed OK unless SIGKILL ended it; every
+// other run that ended by itself reports the taken destination; no file of any run is removed
+// or moved under another name, and only a run killed by SIGKILL may leave a temporary name
+// (its own file, or the link it replaced).
 void ExpectSound(const Workspace& workspace, const std::vector<Outcome>& outcomes) {
   const std::vector<std::string>& references = References();
   const fs::path destination = workspace.dir / "out.abc";
@@ -177,6 +165,10 @@ void ExpectSound(const Workspace& workspace, const std::vector<Outcome>& outcome
     } else {
       EXPECT_EQ(run.exit_status, 2);
       EXPECT_EQ(run.err, ErrorLine(kExists));
+    }
+    if (outcome.step.fate != SIGKILL && !fs::is_symlink(destination) &&
+        ReadFile(destination) == references[outcome.step.input]) {
+      EXPECT_EQ(run.out, "OK\n") << "its file is at the destination";
     }
   }
   EXPECT_LE(succeeded, 1);
@@ -199,9 +191,7 @@ void ExpectSound(const Workspace& workspace, const std::vector<Outcome>& outcome
 
 void RunInterleaving(const std::vector<Step>& steps) {
   Workspace workspace;
-  std::vector<Outcome> outcomes;
-  Launch(steps, 0, workspace, outcomes);
-  ExpectSound(workspace, outcomes);
+  ExpectSound(workspace, Interleave(steps, workspace));
 }
 
 std::string FateName(int fate) { return fate == 0 ? "goes on" : strsignal(fate); }
@@ -248,6 +238,88 @@ TEST(CommitInterleaving, ThreeRuns) {
                          {2, std::nullopt, 0, std::nullopt}});
       }
     }
+  }
+}
+
+// A run stopped at each step of its commit, up to the exchange, while another run commits the
+// file the dangling link names (with no lock: that destination is free). The link names a file
+// now, so it stays and the first run finds the destination taken.
+TEST(CommitInterleaving, LinkWhoseTargetIsCommittedMeanwhileStays) {
+  References();
+  CallSite exchange;
+  std::vector<CallSite> sites = CommitSites(&exchange);
+  sites.erase(std::find_if(sites.begin(), sites.end(),
+                           [&](const CallSite& site) {
+                             return site.name == exchange.name && site.occurrence == exchange.occurrence;
+                           }) + 1,
+              sites.end());
+  for (const CallSite& site : sites) {
+    SCOPED_TRACE("held after " + Describe(site));
+    Workspace workspace;
+    test_support::RunResult target;
+    std::vector<std::string> options{"-e", kCommitCalls};
+    const std::vector<std::string> stop = StopAfter(site);
+    options.insert(options.end(), stop.begin(), stop.end());
+    const TracedRun run = RunTraced(options, workspace.Arguments(0), workspace.dir.path(), [&](const std::string& line, pid_t pid) {
+      if (!IsStopped(line)) return;
+      target = test_support::RunGroomIo({"write", "in1", "nowhere"}, workspace.dir.path());
+      test_support::Release(pid);
+    });
+    test_support::ExpectSuccess(target);
+    EXPECT_EQ(run.err, ErrorLine(kExists)) << run.out;
+    EXPECT_EQ(fs::read_symlink(workspace.dir / "out.abc"), "nowhere");
+    EXPECT_EQ(ReadFile(workspace.dir / "nowhere"), References()[1]);
+    EXPECT_EQ(TemporaryFilesIn(workspace.dir.path()), Names{});
+  }
+}
+
+// A lock on a folder, taken through a descriptor of its own, as another process would hold it.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder) : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+    EXPECT_EQ(::flock(descriptor_, LOCK_EX), 0) << std::strerror(errno);
+  }
+  ~FolderLock() { ::close(descriptor_); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int descriptor_;
+};
+
+// The folder's lock held by the process that started the run (`flock DIR program ...`), as it
+// is by a run stopped while it holds it: the run waits for it a few seconds at most, then
+// counts the link as taken.
+TEST(CommitLock, HeldByAnotherProcessIsWaitedForAWhileOnly) {
+  Workspace workspace;
+  const std::string folder = workspace.dir.path().string();
+  const test_support::RunResult run =
+      test_support::RunProgram({"/usr/bin/flock", folder, test_support::GroomIoProgram().string(), "write", "in0", "out.abc"},
+                               workspace.dir.path(), std::chrono::seconds(60));
+  test_support::ExpectFailure(run, kExists);
+  EXPECT_EQ(fs::read_symlink(workspace.dir / "out.abc"), "nowhere");
+  EXPECT_EQ(TemporaryFilesIn(workspace.dir.path()), Names{});
+}
+
+// A termination signal while the run waits for the lock ends it, with the usual cleanup.
+TEST(CommitLock, TerminationSignalEndsTheWait) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    Workspace workspace;
+    const FolderLock lock(workspace.dir.path());
+    bool sent = false;
+    // Stopped right after its first attempt at the lock, which finds it held.
+    std::vector<std::string> options = StopAfter({"flock", 1});
+    options.insert(options.end(), {"-e", "trace=flock"});
+    const TracedRun run = RunTraced(options, workspace.Arguments(0), workspace.dir.path(), [&](const std::string& line, pid_t pid) {
+      if (sent || !IsStopped(line)) return;
+      test_support::Release(pid, signal_number);
+      sent = true;
+    });
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(run.signal, signal_number) << run.exit_status << " " << run.err;
+    EXPECT_EQ(fs::read_symlink(workspace.dir / "out.abc"), "nowhere");
+    EXPECT_EQ(TemporaryFilesIn(workspace.dir.path()), Names{});
   }
 }
 

@@ -34,7 +34,7 @@ constexpr const char* kGroom =
 TEST(Driver, VersionBanner) {
   TempDir dir;
   const RunResult result = RunGroomIo({"--version"}, dir.path());
-  EXPECT_EQ(result.out, std::string("MiravelGroomIO 0.2 Alembic 1.8.9 Imath ") + IMATH_VERSION_STRING + "\n");
+  EXPECT_EQ(result.out, "MiravelGroomIO " MIRAVEL_VERSION " Alembic 1.8.9 Imath " IMATH_VERSION_STRING "\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 0);
 }

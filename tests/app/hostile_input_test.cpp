@@ -24,11 +24,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::kRead;
+using test_support::kWrite;
 using test_support::ListDirectory;
+using test_support::Operation;
 using test_support::ReadFile;
 using test_support::RunGroomIo;
 using test_support::RunResult;
 using test_support::TempDir;
+using test_support::TestData;
 using test_support::WriteFile;
 
 constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
@@ -36,16 +40,8 @@ constexpr std::string_view kPlanted = "planted destination\n";
 // A run that takes longer than this is a hang, even under the sanitizers.
 constexpr std::chrono::seconds kRunTimeLimit{60};
 
-struct Operation {
-  std::string word;    // "read" or "write"
-  std::string input;   // input file name
-  std::string output;  // destination file name
-};
-
-const Operation kRead{"read", "input.abc", "output.json"};
-const Operation kWrite{"write", "input.json", "output.abc"};
-
-fs::path TestData(const std::string& folder) { return fs::path(MIRAVEL_TEST_DATA) / folder; }
+// The damaged input's name in the run's folder.
+constexpr const char* kInput = "in";
 
 // The files of `folder` with `extension`, sorted by name.
 std::vector<fs::path> FilesIn(const std::string& folder, std::string_view extension) {
@@ -122,15 +118,14 @@ std::vector<Damaged> DamagedCopies(const fs::path& file) {
 }
 
 RunResult RunWithTimeLimit(const Operation& operation, const TempDir& dir) {
-  return RunGroomIo({operation.word, operation.input, operation.output}, dir.path(), kRunTimeLimit);
+  return RunGroomIo({operation.word, kInput, operation.output}, dir.path(), kRunTimeLimit);
 }
 
 // The output of a successful run is whole: JSON text with an object root, or a finished
 // archive whose top object holds the groom.
 void ExpectCompleteOutput(const Operation& operation, const std::string& output) {
-  if (operation.word == "read") {
-    groom::JsonDocument document;
-    EXPECT_TRUE(json::ParseJsonObject(output.c_str(), document)) << "output is not a JSON object";
+  if (std::string_view(operation.word) == "read") {
+    EXPECT_TRUE(json::ParseJsonObject(output)) << "output is not a JSON object";
     return;
   }
   try {
@@ -144,17 +139,15 @@ void ExpectCompleteOutput(const Operation& operation, const std::string& output)
 // Runs `operation` on `input` alone in a fresh folder, with a file planted at the destination
 // when `plant` is set, and checks the contract.
 void ExpectContract(const Operation& operation, const Damaged& input, bool plant) {
-  SCOPED_TRACE(operation.word + " " + input.label + (plant ? " with a planted destination" : ""));
+  SCOPED_TRACE(std::string(operation.word) + " " + input.label + (plant ? " with a planted destination" : ""));
   TempDir dir;
-  WriteFile(dir / operation.input, input.bytes);
+  WriteFile(dir / kInput, input.bytes);
   if (plant) WriteFile(dir / operation.output, kPlanted);
   const RunResult result = RunWithTimeLimit(operation, dir);
 
   ASSERT_TRUE(result.exit_status == 0 || result.exit_status == 2) << "exit status " << result.exit_status;
-  const std::vector<std::string> inputs_only{operation.input};
-  const std::vector<std::string> with_output =
-      operation.input < operation.output ? std::vector<std::string>{operation.input, operation.output}
-                                         : std::vector<std::string>{operation.output, operation.input};
+  const std::vector<std::string> inputs_only{kInput};
+  const std::vector<std::string> with_output{kInput, operation.output};  // sorted: "in" < "out..."
   if (result.exit_status == 2) {
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.starts_with(kErrorPrefix)) << result.err;
@@ -173,7 +166,7 @@ void ExpectContract(const Operation& operation, const Damaged& input, bool plant
     EXPECT_EQ(result.err, test_support::ErrorLine("Destination exists; choose a new filename"));
     EXPECT_EQ(ReadFile(dir / operation.output), kPlanted);
   }
-  EXPECT_EQ(ReadFile(dir / operation.input), input.bytes);
+  EXPECT_EQ(ReadFile(dir / kInput), input.bytes);
 }
 
 // Every damaged copy of every file; the first copy of every fourth file also with a planted
@@ -218,9 +211,9 @@ TEST(HostileInput, LineBreaksInNamesStayInTheErrorLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     TempDir dir;
-    WriteFile(dir / kRead.input, ReadFile(TestData("regressions") / c.file));
+    WriteFile(dir / kInput, ReadFile(TestData("regressions") / c.file));
     const RunResult result = RunWithTimeLimit(kRead, dir);
     test_support::ExpectFailure(result, c.message);
-    EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>{kRead.input});
+    EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>{kInput});
   }
 }

@@ -3,13 +3,14 @@
 
 #include "abc_export/export_groom.h"
 #include "abc_import/import_groom.h"
+#include "groom/set_member.h"
 #include "groom/validation.h"
 #include "json/json_text.h"
-#include "abc_import/json_test_util.h"
-#include "abc_import/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,8 +19,14 @@
 
 namespace {
 
-using abc_import::import_test::AsBytes;
-using abc_import::import_test::CompactText;
+// The member `name` of the groom as compact text.
+std::string MemberText(const groom::Groom& groom, std::string_view name) {
+  const groom::Value* value = groom::FindMember(groom.members, name);
+  if (value == nullptr) return "(none)";
+  std::string text;
+  EXPECT_TRUE(json::WriteCompactJson(*value, text));
+  return text;
+}
 
 // A two-point strand with the collections that are given (nullptr leaves one out); their
 // text is inserted as is.
@@ -35,15 +42,15 @@ std::string GroomDocument(const char* point, const char* strand, const char* gro
 // Parses, validates and writes `json` in memory, reads the archive back and returns the
 // point, strand and groom collections of the result as compact text.
 std::string WriteThenRead(const std::string& json) {
-  groom::JsonDocument input;
-  if (!json::ParseJsonObject(json.c_str(), input)) return "unparsed input";
-  const groom::StrandGeometry strands = groom::ValidateGroomDocument(input);
+  const std::optional<groom::Groom> input = json::ParseGroomJson(json);
+  if (!input) return "unparsed input";
+  const groom::ValidGroom valid = groom::ValidateGroomDocument(*input);
   std::ostringstream archive(std::ios::binary);
-  abc_export::WriteGroomArchive(input, strands, archive);
+  abc_export::WriteGroomArchive(*input, valid, archive);
   const std::string bytes = archive.str();
-  const groom::JsonDocument output = abc_import::ImportAlembicGroomFromBytes(AsBytes(bytes));
-  return CompactText(output["point_attributes"]) + CompactText(output["strand_attributes"]) +
-         CompactText(output["groom_attributes"]);
+  const groom::Groom output = abc_import::ImportAlembicGroomFromBytes(std::as_bytes(std::span(bytes)));
+  return MemberText(output, "point_attributes") + MemberText(output, "strand_attributes") +
+         MemberText(output, "groom_attributes");
 }
 
 struct NameCase {

@@ -1,6 +1,7 @@
 // The program through its windows: a file swapped between two steps, a termination signal at
 // each step of a conversion, a closed or full standard output, long names, the flushes before
-// "OK" and the error line's single write. Windows are held open with strace's injected delays.
+// "OK" and the error line's single write. The program is stopped in a window, with a signal
+// strace injects, until the test has acted.
 
 #include "app/test_support.h"
 #include "app/traced_run.h"
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -20,11 +20,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::CallSite;
 using test_support::CallsNamed;
+using test_support::Describe;
 using test_support::ErrorLine;
+using test_support::IsStopped;
 using test_support::IsTemporaryName;
-using test_support::IsDelayed;
 using test_support::ListDirectory;
+using test_support::Release;
 using test_support::ReadFile;
 using test_support::RunTraced;
 using test_support::TempDir;
@@ -34,17 +37,10 @@ using test_support::WriteFile;
 using Names = std::vector<std::string>;
 
 constexpr const char* kExists = "Destination exists; choose a new filename";
-constexpr const char* kDelay = ":delay_exit=400000";  // microseconds the program is held
 
-struct Operation {
-  const char* word;
-  const char* input;  // a fixture in tests/data/export
-  const char* output;
-};
-void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.word; }
-
-const Operation kWrite{"write", "closest_guides_vec3i_and_float.json", "out.abc"};
-const Operation kRead{"read", "closest_guides_vec3i_and_float.abc", "out.json"};
+using test_support::kRead;
+using test_support::kWrite;
+using test_support::Operation;
 
 // A folder holding the operation's input under the name "in" and nothing else.
 struct Workspace {
@@ -66,35 +62,18 @@ std::string ReferenceOutput(const Operation& operation) {
   return ReadFile(clean.Output());
 }
 
-// strace's injection addresses the `occurrence`-th call of `name` (counted from 1).
-struct CallSite {
-  std::string name;
-  int occurrence = 0;
-};
-
 // The calls that strace reports with `options` from the first one for which `starts` is true,
-// each named by its kind and occurrence, as an undisturbed run makes them.
+// as an undisturbed run makes them.
 std::vector<CallSite> CallSitesFrom(const Workspace& workspace, const std::vector<std::string>& options,
                                     const std::function<bool(const std::string&)>& starts) {
-  const TracedRun run = RunTraced(options, workspace.Arguments(), workspace.dir.path());
-  std::map<std::string, int> seen;
-  std::vector<CallSite> sites;
-  for (const std::string& line : run.trace) {
-    const std::size_t name_start = line.find_first_not_of("0123456789 ");
-    const std::size_t name_end = line.find('(');
-    if (name_end == std::string::npos) continue;  // not a call: the end of a process
-    const std::string name = line.substr(name_start, name_end - name_start);
-    const int occurrence = ++seen[name];
-    if (sites.empty() && !starts(line)) continue;
-    sites.push_back({name, occurrence});
-  }
-  return sites;
+  return test_support::CallSitesIn(RunTraced(options, workspace.Arguments(), workspace.dir.path()).trace, starts);
 }
 
-// Options that hold the program for a while right after `site`, with `options` added.
-std::vector<std::string> InjectAt(const CallSite& site, std::vector<std::string> options = {}) {
-  options.insert(options.end(), {"-e", "trace=" + site.name, "-e",
-                                 "inject=" + site.name + kDelay + ":when=" + std::to_string(site.occurrence)});
+// Options that stop the program right after `site` until Release, with `options` added.
+std::vector<std::string> StopAt(const CallSite& site, std::vector<std::string> options = {}) {
+  options.insert(options.end(), {"-e", "trace=" + site.name});
+  const std::vector<std::string> stop = test_support::StopAfter(site);
+  options.insert(options.end(), stop.begin(), stop.end());
   return options;
 }
 
@@ -117,16 +96,17 @@ TEST_P(BothOperations, InputSwappedForAFifoCannotHangTheRun) {
   const std::vector<CallSite> sites = CallSitesFrom(*probe, on_input, [](const std::string&) { return true; });
   ASSERT_GE(sites.size(), 2u);
   for (const CallSite& site : sites) {
-    SCOPED_TRACE(site.name + " #" + std::to_string(site.occurrence));
+    SCOPED_TRACE(Describe(site));
     const auto workspace = make_workspace();
     ASSERT_EQ(::mkfifo((workspace->dir / "fifo").c_str(), 0600), 0);
     bool swapped = false;
-    const std::vector<std::string> options = InjectAt(site, {"-P", (workspace->dir / "in").string()});
-    const TracedRun run = RunTraced(options, workspace->Arguments(), workspace->dir.path(), [&](const std::string& line, pid_t) {
-      if (swapped || !IsDelayed(line)) return;
+    const std::vector<std::string> options = StopAt(site, {"-P", (workspace->dir / "in").string()});
+    const TracedRun run = RunTraced(options, workspace->Arguments(), workspace->dir.path(), [&](const std::string& line, pid_t pid) {
+      if (swapped || !IsStopped(line)) return;
       fs::create_symlink("fifo", workspace->dir / "swap");
       fs::rename(workspace->dir / "swap", workspace->dir / "in");
       swapped = true;
+      Release(pid);
     });
     EXPECT_TRUE(swapped);
     EXPECT_FALSE(run.hung) << "the run blocked on the FIFO";
@@ -147,16 +127,17 @@ TEST_P(BothOperations, FileMovedOntoTheDestinationDuringTheCommitSurvives) {
         });
     ASSERT_GE(sites.size(), 2u);
     for (const CallSite& site : sites) {
-      SCOPED_TRACE(site.name + " #" + std::to_string(site.occurrence) + (dangling ? ", dangling link" : ""));
+      SCOPED_TRACE(Describe(site) + (dangling ? ", dangling link" : ""));
       Workspace workspace(GetParam());
       if (dangling) fs::create_symlink("nowhere", workspace.Output());
       WriteFile(workspace.dir / "theirs", "their file");
       bool moved = false;
       const TracedRun run =
-          RunTraced(InjectAt(site), workspace.Arguments(), workspace.dir.path(), [&](const std::string& line, pid_t) {
-            if (moved || !IsDelayed(line)) return;
+          RunTraced(StopAt(site), workspace.Arguments(), workspace.dir.path(), [&](const std::string& line, pid_t pid) {
+            if (moved || !IsStopped(line)) return;
             fs::rename(workspace.dir / "theirs", workspace.Output());
             moved = true;
+            Release(pid);
           });
       ASSERT_TRUE(moved);
       EXPECT_TRUE(ReadFile(workspace.Output()) == "their file") << "their file was replaced";
@@ -170,9 +151,10 @@ TEST_P(BothOperations, FileMovedOntoTheDestinationDuringTheCommitSurvives) {
   }
 }
 
-// A termination signal at any step leaves no temporary file and ends the process by that
-// signal; before the commit no destination exists, after it the destination is complete.
-TEST_P(BothOperations, TerminationSignalsRemoveTheTemporaryFile) {
+// A termination signal at any step leaves no temporary file. Before the commit it ends the
+// process by that signal and no destination exists; once the output is at its destination the
+// run finishes as if there had been none: "OK", status 0, the complete destination.
+TEST_P(BothOperations, TerminationSignalsRemoveTheTemporaryFileOrLetTheCommittedRunFinish) {
   const std::string reference = ReferenceOutput(GetParam());
   Workspace probe(GetParam());
   const std::vector<CallSite> sites = CallSitesFrom(probe, {"-e", "trace=openat,write,fsync,renameat2"}, [](const std::string& line) {
@@ -182,23 +164,25 @@ TEST_P(BothOperations, TerminationSignalsRemoveTheTemporaryFile) {
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     bool committed = false;
     for (const CallSite& site : sites) {
-      SCOPED_TRACE(std::string(strsignal(signal_number)) + " after " + site.name + " #" +
-                   std::to_string(site.occurrence));
+      SCOPED_TRACE(std::string(strsignal(signal_number)) + " after " + Describe(site));
       Workspace workspace(GetParam());
       bool sent = false;
       const TracedRun run =
-          RunTraced(InjectAt(site), workspace.Arguments(), workspace.dir.path(), [&](const std::string& line, pid_t pid) {
-            if (sent || !IsDelayed(line)) return;
-            ::kill(pid, signal_number);
+          RunTraced(StopAt(site), workspace.Arguments(), workspace.dir.path(), [&](const std::string& line, pid_t pid) {
+            if (sent || !IsStopped(line)) return;
+            Release(pid, signal_number);
             sent = true;
           });
       ASSERT_TRUE(sent);
-      EXPECT_EQ(run.signal, signal_number) << "status " << run.exit_status << " " << run.err;
       EXPECT_EQ(TemporaryFilesIn(workspace.dir.path()), Names{});
       committed = committed || site.name == "renameat2";
       if (committed) {
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.out, "OK\n");
         EXPECT_EQ(ReadFile(workspace.Output()), reference);
       } else {
+        EXPECT_EQ(run.signal, signal_number) << "status " << run.exit_status << " " << run.err;
         EXPECT_FALSE(fs::exists(workspace.Output()));
       }
     }

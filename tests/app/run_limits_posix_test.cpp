@@ -1,7 +1,8 @@
 // How a run ends under the limits and signals a farm imposes, and at the edges of its input
 // and output folder: every catchable terminating signal, file-size and memory limits, an input
 // read that fails, a folder flush that fails, a folder that may be written but not read, an
-// error line longer than its buffer and a destination path at the system's length limit.
+// append-only folder, an error line longer than its buffer and a destination path at the
+// system's length limit.
 
 #include "app/error_line.h"
 #include "app/test_support.h"
@@ -13,6 +14,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ErrorLine;
-using test_support::IsDelayed;
+using test_support::IsStopped;
 using test_support::ListDirectory;
 using test_support::ReadFile;
 using test_support::RunTraced;
@@ -40,14 +43,9 @@ using test_support::TracedRun;
 using test_support::WriteFile;
 using Names = std::vector<std::string>;
 
-struct Operation {
-  const char* word;
-  const char* input;
-  const char* output;
-  const char* write_failure;
-};
-const Operation kWrite{"write", "closest_guides_vec3i_and_float.json", "out.abc", "Failed writing Alembic output"};
-const Operation kRead{"read", "closest_guides_vec3i_and_float.abc", "out.json", "Failed writing JSON"};
+using test_support::kRead;
+using test_support::kWrite;
+using test_support::Operation;
 
 struct Workspace {
   explicit Workspace(const Operation& operation) : operation(operation) {
@@ -95,8 +93,6 @@ LimitedRun RunWithLimit(int resource, rlim_t limit, Names arguments, const fs::p
   return run;
 }
 
-void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.word; }
-
 class UnderLimits : public testing::TestWithParam<Operation> {};
 INSTANTIATE_TEST_SUITE_P(RunLimits, UnderLimits, testing::Values(kWrite, kRead),
                          [](const auto& info) { return std::string(info.param.word); });
@@ -111,11 +107,11 @@ TEST_P(UnderLimits, EveryTerminatingSignalRemovesTheTemporaryFile) {
     SCOPED_TRACE(strsignal(signal_number));
     Workspace workspace(GetParam());
     bool sent = false;
-    // Held right after the temporary file's first flush to storage.
-    const TracedRun run = RunTraced({"-e", "trace=fsync", "-e", "inject=fsync:delay_exit=300000:when=1"},
+    // Stopped right after the temporary file's flush to storage.
+    const TracedRun run = RunTraced({"-e", "trace=fsync", "-e", "inject=fsync:signal=SIGSTOP:when=1"},
                                     workspace.Arguments(), workspace.dir.path(), [&](const std::string& line, pid_t pid) {
-                                      if (sent || !IsDelayed(line)) return;
-                                      ::kill(pid, signal_number);
+                                      if (sent || !IsStopped(line)) return;
+                                      test_support::Release(pid, signal_number);
                                       sent = true;
                                     });
     ASSERT_TRUE(sent);
@@ -161,7 +157,7 @@ TEST(Memory, AllocationFailuresEndInTheErrorLine) {
     const std::string input = operation.word == std::string("write") ? "groom.json" : "groom.abc";
     int failed = 0;
     int succeeded = 0;
-    for (rlim_t megabytes = 16; megabytes <= 48; megabytes += 4) {
+    for (rlim_t megabytes = 8; megabytes <= 48; megabytes += 4) {
       SCOPED_TRACE(std::string(operation.word) + " in " + std::to_string(megabytes) + " MiB");
       TempDir folder;
       const LimitedRun run =
@@ -182,30 +178,81 @@ TEST(Memory, AllocationFailuresEndInTheErrorLine) {
   }
 }
 
-// The folder's flush after the rename fails: the destination goes again and the error is
-// reported; a file that replaced this run's destination meanwhile stays.
-TEST_P(UnderLimits, FailedFolderFlushRemovesTheDestination) {
-  for (const bool replaced : {false, true}) {
-    SCOPED_TRACE(replaced ? "destination replaced before the flush" : "destination still this run's");
+// The folder's flush after the rename fails: the commit is taken back and the error reported.
+// The destination goes again; a dangling link the run replaced is put back; a file that
+// replaced this run's destination meanwhile stays.
+TEST_P(UnderLimits, FailedFolderFlushTakesTheCommitBack) {
+  enum class Before { free, dangling_link, their_file_moved_in_meanwhile };
+  for (const Before before : {Before::free, Before::dangling_link, Before::their_file_moved_in_meanwhile}) {
+    SCOPED_TRACE(static_cast<int>(before));
     Workspace workspace(GetParam());
-    WriteFile(workspace.dir / "theirs", "their file");
-    bool moved = false;
-    // The second flush is the folder's, after the rename.
-    const TracedRun run = RunTraced({"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:delay_exit=300000:when=2"},
-                                    workspace.Arguments(), workspace.dir.path(), [&](const std::string& line, pid_t) {
-                                      if (moved || !replaced || !IsDelayed(line)) return;
-                                      fs::rename(workspace.dir / "theirs", workspace.dir / GetParam().output);
-                                      moved = true;
+    const fs::path output = workspace.dir / GetParam().output;
+    if (before == Before::dangling_link) fs::create_symlink("nowhere", output);
+    // The second flush is the folder's, after the rename; the run stops as it fails.
+    const TracedRun run = RunTraced({"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:signal=SIGSTOP:when=2"},
+                                    workspace.Arguments(), workspace.dir.path(), [&](const std::string& line, pid_t pid) {
+                                      if (!IsStopped(line)) return;
+                                      if (before == Before::their_file_moved_in_meanwhile) {
+                                        WriteFile(workspace.dir / "theirs", "their file");
+                                        fs::rename(workspace.dir / "theirs", output);
+                                      }
+                                      test_support::Release(pid);
                                     });
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run.err, ErrorLine("flush: Input/output error: \"" + workspace.dir.path().string() + "\""));
-    if (replaced) {
-      EXPECT_TRUE(moved);
-      EXPECT_EQ(ReadFile(workspace.dir / GetParam().output), "their file");
+    if (before == Before::free) {
+      EXPECT_EQ(ListDirectory(workspace.dir.path()), Names{"in"});
+      continue;
+    }
+    EXPECT_EQ(ListDirectory(workspace.dir.path()), (Names{"in", GetParam().output}));
+    if (before == Before::dangling_link) {
+      EXPECT_EQ(fs::read_symlink(output), "nowhere");
     } else {
-      EXPECT_EQ(ListDirectory(workspace.dir.path()), (Names{"in", "theirs"}));
+      EXPECT_EQ(ReadFile(output), "their file");
     }
   }
+}
+
+// The append-only flag set on a folder (names can be made there, but neither removed nor
+// renamed) for as long as the object lives; `set` is false where it cannot be (no
+// administrator, or a file system without the flag).
+struct AppendOnlyFlag {
+  explicit AppendOnlyFlag(const fs::path& folder) : descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+    int flags = 0;
+    if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) != 0) return;
+    flags |= FS_APPEND_FL;
+    set = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ~AppendOnlyFlag() {
+    int flags = 0;
+    if (set && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_APPEND_FL;
+      ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(descriptor);
+  }
+  int descriptor;
+  bool set = false;
+};
+
+// In an append-only folder the temporary file could be neither committed nor removed: the run
+// fails before it makes one, with the error its commit would have met.
+TEST_P(UnderLimits, AppendOnlyFolderFailsBeforeAnythingIsWritten) {
+  Workspace workspace(GetParam());
+  const fs::path folder = workspace.dir / "append_only";
+  fs::create_directory(folder);
+  const AppendOnlyFlag append_only(folder);
+  if (!append_only.set) GTEST_SKIP() << "the append-only flag cannot be set here";
+  const std::string output = (folder / GetParam().output).string();
+  const test_support::RunResult run =
+      test_support::RunGroomIo({GetParam().word, (workspace.dir / "in").string(), output}, workspace.dir.path());
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.out, "");
+  const std::string start = "MIRAVEL_GROOM_IO_ERROR: rename: Operation not permitted: \"" + output + ".tmp_";
+  const std::string end = "\", \"" + output + "\"\n";
+  EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+  EXPECT_TRUE(run.err.ends_with(end)) << run.err;
+  EXPECT_EQ(ListDirectory(folder), Names{});
 }
 
 // Whether a user other than the owner may run `program`: the file executable by others and

@@ -12,12 +12,27 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace test_support {
+
+// One of the program's two operations on a fixture of tests/data/export: the fixture it
+// reads, the destination's name, and the message when the destination cannot be written.
+struct Operation {
+  const char* word;
+  const char* input;
+  const char* output;
+  const char* write_failure;
+};
+inline void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.word; }
+
+inline constexpr Operation kWrite{"write", "closest_guides_vec3i_and_float.json", "out.abc",
+                                  "Failed writing Alembic output"};
+inline constexpr Operation kRead{"read", "closest_guides_vec3i_and_float.abc", "out.json", "Failed writing JSON"};
 
 // The built converter, as an absolute path (under Wine the build's path names no drive).
 inline std::filesystem::path GroomIoProgram() { return std::filesystem::absolute(MIRAVEL_GROOM_IO_BINARY); }

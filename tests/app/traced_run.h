@@ -1,20 +1,27 @@
 #pragma once
-// Running the converter under strace, so that a test can act while an injected delay holds the
-// program at one system call: the window between two steps is widened deterministically.
+// Running the converter under strace, so that a test can act while the program is stopped
+// right after one system call, for as long as the test needs: a signal injected there stops it
+// until the test lets it go on.
 
 #include "app/test_support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,7 +47,7 @@ inline pid_t PidOfTraceLine(const std::string& line) { return static_cast<pid_t>
 // a pipe read here line by line. A run still going after `deadline` is killed and marked hung.
 inline TracedRun RunTraced(const std::vector<std::string>& strace_options, const std::vector<std::string>& arguments,
                            const std::filesystem::path& working_directory, const TraceObserver& observe = {},
-                           std::chrono::seconds deadline = std::chrono::seconds(10)) {
+                           std::chrono::seconds deadline = std::chrono::seconds(30)) {
   TempDir capture;
   const std::string out_path = capture / "stdout";
   const std::string err_path = capture / "stderr";
@@ -119,8 +126,53 @@ inline std::vector<std::string> CallsNamed(const std::vector<std::string>& trace
   return calls;
 }
 
-// A trace line of a call that an injected delay held.
-inline bool IsDelayed(const std::string& line) { return line.find("(DELAYED)") != std::string::npos; }
+// strace's injection addresses the `occurrence`-th call of `name` (counted from 1).
+struct CallSite {
+  std::string name;
+  int occurrence = 0;
+};
+
+inline std::string Describe(const CallSite& site) { return site.name + " #" + std::to_string(site.occurrence); }
+
+// The calls in `trace` from the first one for which `starts` is true, each named by its kind
+// and occurrence.
+inline std::vector<CallSite> CallSitesIn(const std::vector<std::string>& trace,
+                                         const std::function<bool(const std::string&)>& starts) {
+  std::map<std::string, int> seen;
+  std::vector<CallSite> sites;
+  for (const std::string& line : trace) {
+    const std::size_t name_start = line.find_first_not_of("0123456789 ");
+    const std::size_t name_end = line.find('(');
+    if (name_end == std::string::npos) continue;  // not a call: a signal or the end of a process
+    const std::string name = line.substr(name_start, name_end - name_start);
+    const int occurrence = ++seen[name];
+    if (sites.empty() && !starts(line)) continue;
+    sites.push_back({name, occurrence});
+  }
+  return sites;
+}
+
+// strace options that stop the program right after `site`'s call (a SIGSTOP injected as the
+// call is entered takes effect as it returns), until Release. One stop per call name: a second
+// for the same name replaces the first.
+inline std::vector<std::string> StopAfter(const CallSite& site) {
+  return {"-e", "inject=" + site.name + ":signal=SIGSTOP:when=" + std::to_string(site.occurrence)};
+}
+
+// The line strace prints once the program has stopped.
+inline bool IsStopped(const std::string& line) { return line.find("--- stopped by SIGSTOP ---") != std::string::npos; }
+
+// A trace line of an attempt to take the folder's commit lock that found it held.
+inline bool IsLockBusy(const std::string& line) {
+  return line.find("flock(") != std::string::npos && line.find("EAGAIN") != std::string::npos;
+}
+
+// Lets the stopped program `pid` go on, after sending it `signal_number` (if not 0), which it
+// then acts on as it goes on; SIGKILL ends it at once.
+inline void Release(pid_t pid, int signal_number = 0) {
+  if (signal_number != 0) ::kill(pid, signal_number);
+  ::kill(pid, SIGCONT);
+}
 
 inline bool IsTemporaryName(const std::string& name) { return name.find(".tmp_") != std::string::npos; }
 
@@ -132,5 +184,75 @@ inline std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& fo
   }
   return found;
 }
+
+// A traced run in a thread of its own, for a test that acts on several runs at once. It tells
+// when the program stopped (StopAfter), found the folder's commit lock held (and waits for it)
+// and ended; a test waits for these events in the order they came.
+class WatchedRun {
+ public:
+  enum class Event { stopped, lock_busy, ended };
+
+  WatchedRun(std::vector<std::string> strace_options, std::vector<std::string> arguments,
+             std::filesystem::path working_directory) {
+    thread_ = std::thread([this, strace_options, arguments, working_directory] {
+      TracedRun run = RunTraced(strace_options, arguments, working_directory, [this](const std::string& line, pid_t pid) {
+        if (IsStopped(line)) Record(Event::stopped, pid);
+        if (IsLockBusy(line)) Record(Event::lock_busy, pid);
+      });
+      const std::lock_guard lock(mutex_);
+      result_ = std::move(run);
+      ended_ = true;
+      changed_.notify_all();
+    });
+  }
+  ~WatchedRun() {
+    if (thread_.joinable()) thread_.join();
+  }
+  WatchedRun(const WatchedRun&) = delete;
+  WatchedRun& operator=(const WatchedRun&) = delete;
+
+  // Waits for the next event of one of the kinds `wanted` since the last one waited for or the
+  // last release; Event::ended when the run ends first.
+  Event Await(std::initializer_list<Event> wanted) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return ended_ || awaited_ < events_.size(); });
+      if (awaited_ == events_.size()) return Event::ended;
+      const Event event = events_[awaited_++];
+      if (std::find(wanted.begin(), wanted.end(), event) != wanted.end()) return event;
+    }
+  }
+
+  // Precondition: the program is stopped.
+  void Release(int signal_number = 0) {
+    std::unique_lock lock(mutex_);
+    awaited_ = events_.size();
+    const pid_t pid = pid_;
+    lock.unlock();
+    test_support::Release(pid, signal_number);
+  }
+
+  const TracedRun& Result() {
+    if (thread_.joinable()) thread_.join();
+    return result_;
+  }
+
+ private:
+  void Record(Event event, pid_t pid) {
+    const std::lock_guard lock(mutex_);
+    pid_ = pid;
+    events_.push_back(event);
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Event> events_;
+  std::size_t awaited_ = 0;
+  bool ended_ = false;
+  pid_t pid_ = 0;
+  TracedRun result_;
+  std::thread thread_;
+};
 
 }  // namespace test_support

@@ -4,12 +4,12 @@
 
 #include "docs/roff_text.h"
 #include "docs/source_messages.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -18,11 +18,6 @@
 namespace {
 
 using docs_test::Token;
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The program's sources; the Python module's own texts are Python exceptions, not the program's.
 std::vector<std::filesystem::path> SourceFiles() {
@@ -40,14 +35,14 @@ std::vector<std::filesystem::path> SourceFiles() {
 std::vector<Token> AllSourceTokens() {
   std::vector<Token> tokens;
   for (const std::filesystem::path& file : SourceFiles()) {
-    std::vector<Token> file_tokens = docs_test::TokenizeCpp(ReadText(file));
+    std::vector<Token> file_tokens = docs_test::TokenizeCpp(test_support::ReadFile(file));
     tokens.insert(tokens.end(), std::make_move_iterator(file_tokens.begin()),
                   std::make_move_iterator(file_tokens.end()));
   }
   return tokens;
 }
 
-std::string Page() { return ReadText(MIRAVEL_MANUAL_PAGE); }
+std::string Page() { return test_support::ReadFile(MIRAVEL_MANUAL_PAGE); }
 
 std::string Listed(const std::vector<std::string>& texts) {
   std::string out;

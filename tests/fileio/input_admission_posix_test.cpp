@@ -27,7 +27,7 @@ TEST(AdmitInputFile, LinkToARegularFileIsAdmitted) {
   WriteFile(dir / "target", "{}");
   std::filesystem::create_symlink(dir / "target", dir / "link");
   EXPECT_EQ(AdmissionMessage(dir / "link"), "");
-  EXPECT_EQ(ReadAdmittedInput(dir / "link", kMessages).View(), "{}");
+  EXPECT_EQ(Text(ReadAdmittedInput(dir / "link", kMessages)), "{}");
 }
 
 TEST(AdmitInputFile, UnreadableFileCannotBeOpened) {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace fileio::input_admission_test {
 
@@ -17,8 +18,10 @@ using test_support::WriteFile;
 
 inline const InputMessages kMessages{"missing", "cannot open"};
 
+inline std::string_view Text(const InputBytes& bytes) { return {bytes.data(), bytes.size()}; }
+
 inline std::string AdmissionMessage(const std::filesystem::path& path) {
-  return MessageOf([&] { AdmitInputFile(path, kMessages); });
+  return MessageOf([&] { (void)AdmitInputFile(path, kMessages); });
 }
 
 }  // namespace fileio::input_admission_test

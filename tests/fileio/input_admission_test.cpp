@@ -43,7 +43,7 @@ TEST(AdmitInputFile, SizeLimitIsInclusive) {
   EXPECT_EQ(AdmissionMessage(dir / "limit"), "");
   std::filesystem::resize_file(dir / "limit", kMaxInputFileBytes + 1);
   EXPECT_EQ(AdmissionMessage(dir / "limit"), "missing");
-  EXPECT_EQ(MessageOf([&] { ReadAdmittedInput(dir / "limit", kMessages); }), "missing");
+  EXPECT_EQ(MessageOf([&] { (void)ReadAdmittedInput(dir / "limit", kMessages); }), "missing");
 }
 
 TEST(ReadAdmittedInput, HoldsTheBytes) {
@@ -51,7 +51,7 @@ TEST(ReadAdmittedInput, HoldsTheBytes) {
   const std::string content("{\"a\":1}\0tail\xff", 13);
   WriteFile(dir / "in.json", content);
   const InputBytes bytes = ReadAdmittedInput(dir / "in.json", kMessages);
-  EXPECT_EQ(bytes.View(), content);
+  EXPECT_EQ(Text(bytes), content);
 
   WriteFile(dir / "empty.json", "");
   const InputBytes empty = ReadAdmittedInput(dir / "empty.json", kMessages);
@@ -60,8 +60,8 @@ TEST(ReadAdmittedInput, HoldsTheBytes) {
 
 TEST(ReadAdmittedInput, RefusesWhatAdmissionRefuses) {
   TempDir dir;
-  EXPECT_EQ(MessageOf([&] { ReadAdmittedInput(dir.path(), kMessages); }), "missing");
-  EXPECT_EQ(MessageOf([&] { ReadAdmittedInput(dir / "absent", kMessages); }), "missing");
+  EXPECT_EQ(MessageOf([&] { (void)ReadAdmittedInput(dir.path(), kMessages); }), "missing");
+  EXPECT_EQ(MessageOf([&] { (void)ReadAdmittedInput(dir / "absent", kMessages); }), "missing");
 }
 
 }  // namespace

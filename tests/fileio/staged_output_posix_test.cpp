@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace fileio {
 namespace {
@@ -89,6 +92,21 @@ TEST(WriteStagedFile, DanglingLinkAtTheDestinationIsReplacedNotFollowed) {
   WriteText(dir / "out.json", "content");
   EXPECT_FALSE(std::filesystem::is_symlink(dir / "out.json"));
   EXPECT_EQ(ReadFile(dir / "out.json"), "content");
+  EXPECT_EQ(ListDirectory(dir.path()), Names{"out.json"});
+}
+
+// The folder's commit lock held through another descriptor of the folder, as by a run of
+// another process that was stopped while it held it: the commit onto a dangling link waits for
+// it a few seconds at most and then counts the link as taken. A caller that installs no
+// termination handling (the Python module) relies on the wait ending by itself.
+TEST(WriteStagedFile, LockHeldElsewhereIsWaitedForAWhileOnly) {
+  TempDir dir;
+  std::filesystem::create_symlink("nowhere", dir / "out.json");
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  EXPECT_EQ(MessageOf([&] { WriteText(dir / "out.json", "content"); }), kExists);
+  ::close(folder);
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "out.json"), "nowhere");
   EXPECT_EQ(ListDirectory(dir.path()), Names{"out.json"});
 }
 

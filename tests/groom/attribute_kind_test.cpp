@@ -4,12 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <optional>
+#include <string>
 
 namespace groom {
 namespace {
 
-using groom_test::ParseJson;
+using groom_test::ParseGroom;
+using groom_test::ParseValue;
+
+// The kind of `values` as plain values, and as the same text read as an attribute of a groom,
+// where an array of numbers or of equal tuples is a column: both must give one answer.
+std::optional<AttributeKind> KindOf(const std::string& name, const std::string& values) {
+  const Value plain = ParseValue(values);
+  const std::optional<AttributeKind> kind = ClassifyAttribute(name, *AsBulkArray(plain));
+  const Groom groom = ParseGroom(R"({"strand_attributes":{"a":)" + values + "}}");
+  const Value& read = std::get<Object>(groom.members[0].value.data)[0].value;
+  EXPECT_EQ(ClassifyAttribute(name, *AsBulkArray(read)), kind) << name << " " << values << " read as a groom";
+  return kind;
+}
 
 TEST(ClassifyAttribute, KindFollowsNameAndFirstElement) {
   struct Case {
@@ -36,26 +49,20 @@ TEST(ClassifyAttribute, KindFollowsNameAndFirstElement) {
       {"groom_closest_guides", "[[0, 1, 2]]", AttributeKind::Vec3i},
       {"groom_color", "[[0, 1, 2]]", AttributeKind::Vec3f},
       {"groom_id", "[[0, 1, 2]]", AttributeKind::Vec3f},
+      // Only the first element decides; the others are judged later by the kind's rules.
+      {"groom_uv", "[[0, 1], [0, 1, 2]]", AttributeKind::Vec2f},
+      {"groom_width", "[1, [0, 1]]", AttributeKind::Float},
       // Anything else first is scalar; its elements are judged later by the numeric rules.
       {"groom_width", "[null]", AttributeKind::Float},
       {"groom_id", "[true]", AttributeKind::Int32},
       {"groom_width", R"([{"a":1}])", AttributeKind::Float},
   };
-  for (const Case& c : cases) {
-    groom::JsonDocument values = ParseJson(c.values);
-    EXPECT_EQ(ClassifyAttribute(c.name, JsonElements(values)), c.expected) << c.name << " " << c.values;
-  }
+  for (const Case& c : cases) EXPECT_EQ(KindOf(c.name, c.values), c.expected) << c.name << " " << c.values;
 }
 
-TEST(ClassifyAttribute, OtherArrayExtentsAreRefused) {
-  for (const char* values : {"[[]]", "[[1]]", "[[1, 2, 3, 4]]", "[[[1, 2]]]"}) {
-    groom::JsonDocument document = ParseJson(values);
-    try {
-      ClassifyAttribute("groom_x", JsonElements(document));
-      ADD_FAILURE() << values;
-    } catch (const std::runtime_error& error) {
-      EXPECT_STREQ(error.what(), "Only vec2/vec3 groom attributes are supported") << values;
-    }
+TEST(ClassifyAttribute, OtherTupleLengthsHaveNoKind) {
+  for (const char* values : {"[[]]", "[[1]]", "[[1, 2, 3, 4]]", "[[[1, 2]]]", "[[1], [2]]"}) {
+    EXPECT_EQ(KindOf("groom_x", values), std::nullopt) << values;
   }
 }
 

@@ -1,40 +1,57 @@
 #pragma once
-// Builds JSON values for tests from text, so cases read like the documents they stand for.
+// Groom values for tests from JSON text, so cases read like the documents they stand for,
+// and values printed back as compact JSON. The JSON layer's reader and writer do both.
 
-#include "groom/json_types.h"
+#include "groom/groom.h"
+#include "groom/value.h"
+#include "json/json_text.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace groom_test {
 
-// Parses `text` with RapidJSON's default flags; the test fails on a parse error.
-inline groom::JsonDocument ParseJson(const std::string& text) {
-  groom::JsonDocument document;
-  document.Parse(text.c_str());
-  EXPECT_FALSE(document.HasParseError()) << text;
-  return document;
+// `text` as an object of plain values (no columns); the test fails on a parse error.
+inline groom::Object ParseObject(const std::string& text) {
+  std::optional<groom::Object> object = json::ParseJsonObject(text);
+  EXPECT_TRUE(object) << text;
+  return object ? std::move(*object) : groom::Object{};
+}
+
+// Any JSON value as a plain value.
+inline groom::Value ParseValue(const std::string& text) {
+  groom::Object holder = ParseObject(R"({"v":)" + text + "}");
+  return holder.empty() ? groom::Value{} : std::move(holder.front().value);
+}
+
+// `text` as `write` reads a groom: its bulk arrays become columns where they fit.
+inline groom::Groom ParseGroom(const std::string& text) {
+  std::optional<groom::Groom> groom = json::ParseGroomJson(text);
+  EXPECT_TRUE(groom) << text;
+  return groom ? std::move(*groom) : groom::Groom{};
 }
 
 // The member names of an object in their order (names may hold NUL bytes).
-inline std::vector<std::string> MemberNames(const groom::JsonValue& object) {
+inline std::vector<std::string> MemberNames(const groom::Object& object) {
   std::vector<std::string> names;
-  for (const auto& member : object.GetObject()) {
-    names.emplace_back(member.name.GetString(), member.name.GetStringLength());
-  }
+  for (const groom::Member& member : object) names.push_back(member.name);
   return names;
 }
 
-// The value as compact JSON text, written with RapidJSON's default flags.
-inline std::string CompactText(const groom::JsonValue& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  EXPECT_TRUE(value.Accept(writer));
-  return {buffer.GetString(), buffer.GetSize()};
+inline std::string CompactText(const groom::Value& value) {
+  std::string text;
+  EXPECT_TRUE(json::WriteCompactJson(value, text));
+  return text;
+}
+
+inline std::string CompactText(const groom::Object& object) {
+  std::string text;
+  EXPECT_TRUE(json::WriteCompactJson(object, text));
+  return text;
 }
 
 }  // namespace groom_test

@@ -13,22 +13,25 @@
 namespace groom {
 namespace {
 
-using groom_test::ParseJson;
+using groom_test::ParseValue;
 
 constexpr const char* kNotNumbers = "Attribute must contain numbers";
 constexpr const char* kImplausible = "Non-finite or implausible coordinate/attribute";
 constexpr const char* kNotInt32 = "Attribute must contain signed 32-bit integral numbers";
 
-// Parses `literal` as the only element of an array, so any JSON value can be a case.
-struct Element {
-  explicit Element(const std::string& literal) : document(ParseJson("[" + literal + "]")) {}
-  const JsonValue& value() const { return document[0]; }
-  groom::JsonDocument document;
-};
+// The rules over both their forms (a value, or a number).
+const auto kPlausibleFloat = [](const auto& input) { return ReadPlausibleFloat(input); };
+const auto kStrictInt32 = [](const auto& input) { return ReadStrictInt32(input); };
 
+// The message of `rule` on `value`; a number is also given to the rule's form for numbers,
+// which must agree.
 template <typename Rule>
-std::string MessageOf(Rule rule, const JsonValue& value) {
-  return test_support::MessageOf([&] { rule(value); });
+std::string MessageOf(Rule rule, const Value& value) {
+  const std::string message = test_support::MessageOf([&] { rule(value); });
+  if (const Number* number = AsNumber(value)) {
+    EXPECT_EQ(test_support::MessageOf([&] { rule(*number); }), message);
+  }
+  return message;
 }
 
 TEST(ReadPlausibleFloat, AcceptedValuesRoundToFloat32) {
@@ -50,14 +53,14 @@ TEST(ReadPlausibleFloat, AcceptedValuesRoundToFloat32) {
       {"1e-50", 0.0f},                 // underflows to zero
   };
   for (const Case& c : cases) {
-    Element element(c.literal);
-    EXPECT_EQ(ReadPlausibleFloat(element.value()), c.expected) << c.literal;
+    const Value value = ParseValue(c.literal);
+    EXPECT_EQ(ReadPlausibleFloat(value), c.expected) << c.literal;
   }
 }
 
 TEST(ReadPlausibleFloat, NegativeZeroStaysNegative) {
-  Element element("-0.0");
-  const float result = ReadPlausibleFloat(element.value());
+  const Value value = ParseValue("-0.0");
+  const float result = ReadPlausibleFloat(value);
   EXPECT_EQ(result, 0.0f);
   EXPECT_TRUE(std::signbit(result));
 }
@@ -83,14 +86,14 @@ TEST(ReadPlausibleFloat, RefusedValues) {
       {R"({"x":1})", kNotNumbers},
   };
   for (const Case& c : cases) {
-    Element element(c.literal);
-    EXPECT_EQ(MessageOf(ReadPlausibleFloat, element.value()), c.message) << c.literal;
+    const Value value = ParseValue(c.literal);
+    EXPECT_EQ(MessageOf(kPlausibleFloat, value), c.message) << c.literal;
   }
 }
 
 TEST(ReadPlausibleFloat, NanIsRefused) {
-  const JsonValue nan(std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ(MessageOf(ReadPlausibleFloat, nan), kImplausible);
+  const Value nan = NumberValue(DoubleNumber(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(MessageOf(kPlausibleFloat, nan), kImplausible);
 }
 
 TEST(ReadStrictInt32, AcceptedValues) {
@@ -110,8 +113,8 @@ TEST(ReadStrictInt32, AcceptedValues) {
       {"-2147483648e0", std::numeric_limits<std::int32_t>::min()},
   };
   for (const Case& c : cases) {
-    Element element(c.literal);
-    EXPECT_EQ(ReadStrictInt32(element.value()), c.expected) << c.literal;
+    const Value value = ParseValue(c.literal);
+    EXPECT_EQ(ReadStrictInt32(value), c.expected) << c.literal;
   }
 }
 
@@ -120,11 +123,11 @@ TEST(ReadStrictInt32, RefusedValuesShareOneMessage) {
                               "9223372036854775807", "18446744073709551615",
                               "123456789012345678901234567890", "2e308", "-2e308", R"("7")", "true",
                               "null", "[7]", R"({"a":7})"}) {
-    Element element(literal);
-    EXPECT_EQ(MessageOf(ReadStrictInt32, element.value()), kNotInt32) << literal;
+    const Value value = ParseValue(literal);
+    EXPECT_EQ(MessageOf(kStrictInt32, value), kNotInt32) << literal;
   }
-  const JsonValue nan(std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ(MessageOf(ReadStrictInt32, nan), kNotInt32);
+  const Value nan = NumberValue(DoubleNumber(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(MessageOf(kStrictInt32, nan), kNotInt32);
 }
 
 TEST(ReadDeclaredCount, OnlyNonNegativeIntegerLiterals) {
@@ -145,8 +148,8 @@ TEST(ReadDeclaredCount, OnlyNonNegativeIntegerLiterals) {
       {"[3]", std::nullopt},
   };
   for (const Case& c : cases) {
-    Element element(c.literal);
-    EXPECT_EQ(ReadDeclaredCount(element.value()), c.expected) << c.literal;
+    const Value value = ParseValue(c.literal);
+    EXPECT_EQ(ReadDeclaredCount(value), c.expected) << c.literal;
   }
 }
 

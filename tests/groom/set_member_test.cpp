@@ -10,9 +10,13 @@
 namespace groom {
 namespace {
 
+using groom_test::CompactText;
 using groom_test::MemberNames;
-using groom_test::ParseJson;
+using groom_test::ParseObject;
+using groom_test::ParseValue;
 using Names = std::vector<std::string>;
+
+Value Int(std::int64_t i) { return NumberValue(IntNumber(i)); }
 
 struct SetCase {
   const char* object;
@@ -33,37 +37,34 @@ TEST(SetMember, MemberOrderFollowsTheSlotRule) {
       {R"({"x":0,"a":0,"x":0,"b":0})", "x", {"b", "a", "x", "x"}},
   };
   for (const SetCase& c : cases) {
-    groom::JsonDocument document = ParseJson(c.object);
-    SetMember(document, c.name, JsonValue(7), document.GetAllocator());
-    EXPECT_EQ(MemberNames(document), c.expected_order) << c.object << " set " << c.name;
-    const JsonValue* value = FindMember(document, c.name);
-    ASSERT_NE(value, nullptr);
+    Object object = ParseObject(c.object);
+    SetMember(object, c.name, Int(7));
+    EXPECT_EQ(MemberNames(object), c.expected_order) << c.object << " set " << c.name;
+    EXPECT_NE(FindMember(object, c.name), nullptr);
   }
 }
 
 TEST(SetMember, NewValueIsTheLastMemberAndOldValuesStay) {
-  groom::JsonDocument document = ParseJson(R"({"a":1,"b":2,"c":3})");
-  SetMember(document, "a", JsonValue("new"), document.GetAllocator());
-  EXPECT_EQ(document["c"].GetInt(), 3);
-  EXPECT_EQ(document["b"].GetInt(), 2);
-  EXPECT_STREQ(document.MemberBegin()[2].value.GetString(), "new");
+  Object object = ParseObject(R"({"a":1,"b":2,"c":3})");
+  SetMember(object, "a", StringValue("new"));
+  EXPECT_EQ(CompactText(object), R"({"c":3,"b":2,"a":"new"})");
 }
 
 TEST(SetMember, CopiesTheName) {
-  groom::JsonDocument document(rapidjson::kObjectType);
+  Object object;
   {
     std::string name = "groom_width";
-    SetMember(document, name, JsonValue(1), document.GetAllocator());
+    SetMember(object, name, Int(1));
     name.assign("XXXXXXXXXXX");
   }
-  EXPECT_EQ(MemberNames(document), Names{"groom_width"});
+  EXPECT_EQ(MemberNames(object), Names{"groom_width"});
 }
 
 TEST(SetMember, KeepsTheBytesAfterANul) {
-  groom::JsonDocument document = ParseJson(R"({"a":0})");
-  SetMember(document, std::string("a\0b", 3), JsonValue(1), document.GetAllocator());
-  SetMember(document, std::string("a\0c", 3), JsonValue(2), document.GetAllocator());
-  EXPECT_EQ(MemberNames(document), (Names{"a", std::string("a\0b", 3), std::string("a\0c", 3)}));
+  Object object = ParseObject(R"({"a":0})");
+  SetMember(object, std::string("a\0b", 3), Int(1));
+  SetMember(object, std::string("a\0c", 3), Int(2));
+  EXPECT_EQ(MemberNames(object), (Names{"a", std::string("a\0b", 3), std::string("a\0c", 3)}));
 }
 
 TEST(RemoveMember, MovesTheLastMemberIntoTheSlot) {
@@ -79,43 +80,79 @@ TEST(RemoveMember, MovesTheLastMemberIntoTheSlot) {
       {R"({"a":0,"b":0,"c":0})", "z", false, {"a", "b", "c"}},
       {R"({"a":0})", "a", true, {}},
       {R"({})", "a", false, {}},
+      {R"({"x":1,"a":0,"x":2})", "x", true, {"x", "a"}},
   };
   for (const Case& c : cases) {
-    groom::JsonDocument document = ParseJson(c.object);
-    EXPECT_EQ(RemoveMember(document, c.name), c.removed) << c.object;
-    EXPECT_EQ(MemberNames(document), c.expected_order) << c.object << " remove " << c.name;
+    Object object = ParseObject(c.object);
+    EXPECT_EQ(RemoveMember(object, c.name), c.removed) << c.object;
+    EXPECT_EQ(MemberNames(object), c.expected_order) << c.object << " remove " << c.name;
   }
+}
+
+// Removing every member of a name in one pass leaves what removing them one after the other,
+// first occurrence first, leaves.
+TEST(RemoveEveryMember, MatchesRemovingOneAfterTheOther) {
+  const char* const kObjects[] = {
+      R"({})",
+      R"({"x":1})",
+      R"({"a":1,"b":2})",
+      R"({"x":1,"a":2,"x":3,"b":4})",
+      R"({"a":1,"x":2,"b":3,"x":4})",
+      R"({"x":1,"x":2,"a":3,"x":4})",
+      R"({"a":1,"b":2,"x":3,"x":4,"x":5})",
+      R"({"x":1,"a":2,"b":3,"c":4,"x":5,"d":6,"x":7})",
+  };
+  for (const char* text : kObjects) {
+    Object every = ParseObject(text);
+    RemoveEveryMember(every, "x");
+    Object one_by_one = ParseObject(text);
+    while (RemoveMember(one_by_one, "x")) {
+    }
+    EXPECT_EQ(CompactText(every), CompactText(one_by_one)) << text;
+  }
+}
+
+TEST(RemoveMemberAt, MovesTheLastMemberIntoTheSlot) {
+  Object object = ParseObject(R"({"a":1,"b":2,"c":3,"d":4})");
+  RemoveMemberAt(object, 1);
+  EXPECT_EQ(CompactText(object), R"({"a":1,"d":4,"c":3})");
+  RemoveMemberAt(object, 2);
+  EXPECT_EQ(CompactText(object), R"({"a":1,"d":4})");
 }
 
 TEST(FindMember, ComparesExactBytesIncludingNul) {
-  groom::JsonDocument document = ParseJson(R"({"a\u0000b":1,"a":2,"A":3,"ab":4,"":5})");
-  const std::string with_nul("a\0b", 3);
-  ASSERT_NE(FindMember(document, with_nul), nullptr);
-  EXPECT_EQ(FindMember(document, with_nul)->GetInt(), 1);
-  EXPECT_EQ(FindMember(document, "a")->GetInt(), 2);
-  EXPECT_EQ(FindMember(document, "A")->GetInt(), 3);
-  EXPECT_EQ(FindMember(document, "ab")->GetInt(), 4);
-  EXPECT_EQ(FindMember(document, std::string_view())->GetInt(), 5);
-  EXPECT_EQ(FindMember(document, std::string("a\0c", 3)), nullptr);
-  EXPECT_EQ(FindMember(document, "b"), nullptr);
+  const Object object = ParseObject(R"({"a\u0000b":1,"a":2,"A":3,"ab":4,"":5})");
+  const auto found = [&](std::string_view name) {
+    const Value* value = FindMember(object, name);
+    return value == nullptr ? std::string("none") : CompactText(*value);
+  };
+  EXPECT_EQ(found(std::string_view("a\0b", 3)), "1");
+  EXPECT_EQ(found("a"), "2");
+  EXPECT_EQ(found("A"), "3");
+  EXPECT_EQ(found("ab"), "4");
+  EXPECT_EQ(found(std::string_view()), "5");
+  EXPECT_EQ(found(std::string_view("a\0c", 3)), "none");
+  EXPECT_EQ(found("b"), "none");
 }
 
 TEST(FindMember, FirstOfARepeatedNameWins) {
-  groom::JsonDocument document = ParseJson(R"({"counts":[2],"counts":[3]})");
-  EXPECT_EQ((*FindMember(document, "counts"))[0].GetInt(), 2);
+  const Object object = ParseObject(R"({"counts":[2],"counts":[3]})");
+  EXPECT_EQ(CompactText(*FindMember(object, "counts")), "[2]");
 }
 
 TEST(FindMember, NonObjectHasNoMembers) {
-  for (const char* text : {"[]", "null", "1", R"("positions")"}) {
-    groom::JsonDocument document = ParseJson(text);
-    EXPECT_EQ(FindMember(document, "positions"), nullptr) << text;
+  for (const char* text : {"[]", "null", "1", R"("positions")", R"([{"positions":1}])"}) {
+    EXPECT_EQ(FindMember(ParseValue(text), "positions"), nullptr) << text;
   }
+  const Value object = ParseValue(R"({"positions":1})");
+  ASSERT_NE(FindMember(object, "positions"), nullptr);
+  EXPECT_EQ(CompactText(*FindMember(object, "positions")), "1");
 }
 
 TEST(RemoveMember, NameWithNulRemovesOnlyThatMember) {
-  groom::JsonDocument document = ParseJson(R"({"a":0,"a\u0000":1,"b":2})");
-  EXPECT_TRUE(RemoveMember(document, std::string("a\0", 2)));
-  EXPECT_EQ(MemberNames(document), (Names{"a", "b"}));
+  Object object = ParseObject(R"({"a":0,"a\u0000":1,"b":2})");
+  EXPECT_TRUE(RemoveMember(object, std::string("a\0", 2)));
+  EXPECT_EQ(MemberNames(object), (Names{"a", "b"}));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "groom/validation.h"
 
 #include "groom/json_literal.h"
+#include "groom/set_member.h"
 #include "groom/vocabulary.h"
 #include "support/message_of.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -14,19 +16,21 @@
 namespace groom {
 namespace {
 
-using groom_test::ParseJson;
+using groom_test::CompactText;
+using groom_test::ParseGroom;
+using groom_test::ParseObject;
 
 constexpr const char* kPass = "";
 constexpr const char* kNotInt32 = "Attribute must contain signed 32-bit integral numbers";
 constexpr const char* kConvention = "Export requires explicit Unreal centimeter coordinate convention";
 constexpr const char* kLength = "Attribute length differs from its domain";
 
-std::string ValidationMessage(const JsonValue& root, const NumberBlocks& blocks = {}) {
-  return test_support::MessageOf([&] { ValidateGroomDocument(root, blocks); });
+std::string ValidationMessage(const Groom& groom) {
+  return test_support::MessageOf([&] { ValidateGroomDocument(groom); });
 }
 
 // Two strands (S = 2) of two and three points (N = 5), then `extra` members.
-std::string Groom(const std::string& extra = "") {
+std::string Document(const std::string& extra = "") {
   std::string text = R"({"positions":[[0,0,0],[1,0,0],[0,1,0],[1,1,0],[2,1,0]],"counts":[2,3],)"
                      R"("coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM")";
   if (!extra.empty()) text += "," + extra;
@@ -39,9 +43,9 @@ std::string Shape(const std::string& positions, const std::string& counts,
   return R"({"positions":)" + positions + R"(,"counts":)" + counts + R"(,"coordinates":)" + coordinates + "}";
 }
 
-std::string Points(const std::string& attributes) { return Groom(R"("point_attributes":{)" + attributes + "}"); }
-std::string Strands(const std::string& attributes) { return Groom(R"("strand_attributes":{)" + attributes + "}"); }
-std::string Grooms(const std::string& attributes) { return Groom(R"("groom_attributes":{)" + attributes + "}"); }
+std::string Points(const std::string& attributes) { return Document(R"("point_attributes":{)" + attributes + "}"); }
+std::string Strands(const std::string& attributes) { return Document(R"("strand_attributes":{)" + attributes + "}"); }
+std::string Grooms(const std::string& attributes) { return Document(R"("groom_attributes":{)" + attributes + "}"); }
 
 struct Case {
   const char* what;
@@ -49,19 +53,20 @@ struct Case {
   std::string message;
 };
 
+// Each document is validated as `write` reads it, its bulk arrays as columns where they fit,
+// and as plain values: both must give the case's message.
 void Check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    groom::JsonDocument document = ParseJson(c.document);
-    EXPECT_EQ(ValidationMessage(document), c.message) << c.what << "\n" << c.document;
+    EXPECT_EQ(ValidationMessage(ParseGroom(c.document)), c.message) << c.what << "\n" << c.document;
+    EXPECT_EQ(ValidationMessage(Groom{ParseObject(c.document)}), c.message) << c.what << " (plain)\n" << c.document;
   }
 }
 
 TEST(ValidateGroomDocument, PositionsAndCounts) {
   Check({
       {"smallest document", Shape("[[0,0,0],[1,1,1]]", "[2]"), kPass},
-      {"valid base", Groom(), kPass},
+      {"valid base", Document(), kPass},
       {"empty object", "{}", "Missing positions"},
-      {"root array", "[]", "Missing positions"},
       {"positions object", Shape("{}", "[2]"), "Missing positions"},
       {"positions null before missing counts", R"({"positions":null})", "Missing positions"},
       {"counts absent", R"({"positions":[]})", "Missing strand counts"},
@@ -74,6 +79,8 @@ TEST(ValidateGroomDocument, PositionsAndCounts) {
       {"count 2e0", Shape("[[0,0,0],[1,1,1]]", "[2e0]"), kPass},
       {"count 2.5", Shape("[[0,0,0],[1,1,1]]", "[2.5]"), kNotInt32},
       {"count string", Shape("[[0,0,0],[1,1,1]]", R"(["2"])"), kNotInt32},
+      {"count pair", Shape("[[0,0,0],[1,1,1]]", "[[2,2]]"), kNotInt32},
+      {"count pair after a count", Shape("[[0,0,0],[1,1,1]]", "[2,[2,2]]"), kNotInt32},
       {"count beyond int32", Shape("[]", "[2147483648]"), kNotInt32},
       {"bad count after a short one", Shape("[]", "[1, 2.5]"), "Every strand needs at least two points"},
       {"short count after a bad one", Shape("[]", "[2.5, 1]"), kNotInt32},
@@ -121,9 +128,9 @@ TEST(ValidateGroomDocument, CoordinateConvention) {
 
 TEST(ValidateGroomDocument, Collections) {
   Check({
-      {"point collection array", Groom(R"("point_attributes":[])"), "Attribute collections must be objects"},
-      {"groom collection null", Groom(R"("groom_attributes":null)"), "Attribute collections must be objects"},
-      {"empty collections", Groom(R"("point_attributes":{},"strand_attributes":{},"groom_attributes":{})"), kPass},
+      {"point collection array", Document(R"("point_attributes":[])"), "Attribute collections must be objects"},
+      {"groom collection null", Document(R"("groom_attributes":null)"), "Attribute collections must be objects"},
+      {"empty collections", Document(R"("point_attributes":{},"strand_attributes":{},"groom_attributes":{})"), kPass},
       {"prefix alone is a name", Points(R"("groom_":[1])"), kLength},
       {"prefix alone with its length", Points(R"("groom_":[1,2,3,4,5])"), kPass},
       {"upper case prefix", Points(R"("Groom_x":[1,2,3,4,5])"), "Only groom_ attributes are accepted"},
@@ -141,10 +148,10 @@ TEST(ValidateGroomDocument, Collections) {
       {"name before the next length", Points(R"("bad":[1,2,3,4,5],"groom_x":[1])"),
        "Only groom_ attributes are accepted"},
       {"point collection before strand collection",
-       Groom(R"("strand_attributes":{"bad":[1,2]},"point_attributes":{"groom_x":[1]})"), kLength},
+       Document(R"("strand_attributes":{"bad":[1,2]},"point_attributes":{"groom_x":[1]})"), kLength},
       {"elements of ordinary attributes are not examined",
        Points(R"("groom_color":[null,"x",[1],{},2e308])"), kPass},
-      {"unknown root members are not examined", Groom(R"("format":[],"version":"x","other":{"a":null})"), kPass},
+      {"unknown root members are not examined", Document(R"("format":[],"version":"x","other":{"a":null})"), kPass},
   });
 }
 
@@ -154,12 +161,14 @@ TEST(ValidateGroomDocument, SpecialAttributes) {
       {"negative width", Strands(R"("groom_width":[1,-0.001])"), "Negative groom width"},
       {"width rounding to negative zero", Grooms(R"("groom_width":[-1e-50])"), kPass},
       {"width string", Grooms(R"("groom_width":["1"])"), "Attribute must contain numbers"},
+      {"width pairs", Strands(R"("groom_width":[[1,2],[3,4]])"), "Attribute must contain numbers"},
       {"width implausible", Grooms(R"("groom_width":[1e7])"), "Non-finite or implausible coordinate/attribute"},
       {"guides", Strands(R"("groom_guide":[1.0,0])"), kPass},
       {"guide two", Strands(R"("groom_guide":[0,2])"), "groom_guide must be 0 or 1"},
       {"guide minus one", Grooms(R"("groom_guide":[-1])"), "groom_guide must be 0 or 1"},
       {"guide true", Strands(R"("groom_guide":[true,0])"), kNotInt32},
       {"guide fraction", Strands(R"("groom_guide":[0.5,0])"), kNotInt32},
+      {"guide pairs", Strands(R"("groom_guide":[[0,1],[1,0]])"), kNotInt32},
       {"point guide same rule", Points(R"("groom_guide":[0,1,0,1,3])"), "groom_guide must be 0 or 1"},
       {"curve attributes", Grooms(R"("groom_basis_type":["NoBasis"],"groom_curve_type":["Linear"])"), kPass},
       {"basis type Linear", Grooms(R"("groom_basis_type":["Linear"])"),
@@ -184,120 +193,268 @@ TEST(ValidateGroomDocument, SpecialAttributes) {
 
 TEST(ValidateGroomDocument, DeclaredCounts) {
   Check({
-      {"both declared", Groom(R"("strand_count":2,"point_count":5)"), kPass},
-      {"strand count 2.0", Groom(R"("strand_count":2.0)"), "Declared strand count differs"},
-      {"strand count -2", Groom(R"("strand_count":-2)"), "Declared strand count differs"},
-      {"strand count string", Groom(R"("strand_count":"2")"), "Declared strand count differs"},
-      {"strand count is S, not N", Groom(R"("strand_count":5)"), "Declared strand count differs"},
-      {"point count is N, not S", Groom(R"("point_count":2)"), "Declared point count differs"},
-      {"point count 5e0", Groom(R"("point_count":5e0)"), "Declared point count differs"},
-      {"point count null", Groom(R"("point_count":null)"), "Declared point count differs"},
-      {"strand before point", Groom(R"("point_count":1,"strand_count":1)"), "Declared strand count differs"},
-      {"attributes before counts", Groom(R"("strand_count":1,"groom_attributes":{"x":[1]})"),
+      {"both declared", Document(R"("strand_count":2,"point_count":5)"), kPass},
+      {"strand count 2.0", Document(R"("strand_count":2.0)"), "Declared strand count differs"},
+      {"strand count -2", Document(R"("strand_count":-2)"), "Declared strand count differs"},
+      {"strand count string", Document(R"("strand_count":"2")"), "Declared strand count differs"},
+      {"strand count is S, not N", Document(R"("strand_count":5)"), "Declared strand count differs"},
+      {"point count is N, not S", Document(R"("point_count":2)"), "Declared point count differs"},
+      {"point count 5e0", Document(R"("point_count":5e0)"), "Declared point count differs"},
+      {"point count null", Document(R"("point_count":null)"), "Declared point count differs"},
+      {"strand before point", Document(R"("point_count":1,"strand_count":1)"), "Declared strand count differs"},
+      {"attributes before counts", Document(R"("strand_count":1,"groom_attributes":{"x":[1]})"),
        "Only groom_ attributes are accepted"},
       {"convention before counts", R"({"positions":[[0,0,0],[1,1,1]],"counts":[2],"strand_count":7})", kConvention},
   });
 }
 
-// The point limit looks at the length only, before any count or coordinate.
+// The point limit looks at the length only, before any count or coordinate. The positions are
+// one row repeated (a column of row stride 0), so the test holds no 20 million values.
 TEST(ValidateGroomDocument, PointLimit) {
-  groom::JsonDocument document = ParseJson(R"({"counts":[20000000],"positions":[]})");
-  JsonValue& positions = document["positions"];
-  positions.Reserve(static_cast<rapidjson::SizeType>(kMaxGroomPoints + 1), document.GetAllocator());
-  for (std::uint64_t i = 0; i < kMaxGroomPoints; ++i) positions.PushBack(JsonValue(), document.GetAllocator());
-  // Exactly the limit passes it; the null elements then fail the next steps.
-  EXPECT_EQ(ValidationMessage(document), "Positions must be XYZ triples");
-  positions.PushBack(JsonValue(), document.GetAllocator());
-  EXPECT_EQ(ValidationMessage(document), "Too many groom points");
-  document["counts"][0].SetString("not a count");
-  EXPECT_EQ(ValidationMessage(document), "Too many groom points");
+  const double row[3] = {0, 0, 0};
+  const auto positions = [&](std::uint64_t rows) {
+    const NumberBlock block{reinterpret_cast<const char*>(row), NumberType::Float64, rows, 0, 8};
+    return Member{"positions", Value{Column{3, block}}};
+  };
+  Object counts = ParseObject(R"({"counts":[2]})");
+  // Exactly the limit passes it; the counts then fail the next step.
+  EXPECT_EQ(ValidationMessage(Groom{{positions(kMaxGroomPoints), counts[0]}}), "Strand counts do not match point count");
+  EXPECT_EQ(ValidationMessage(Groom{{positions(kMaxGroomPoints + 1), counts[0]}}), "Too many groom points");
+  counts = ParseObject(R"({"counts":["not a count"]})");
+  EXPECT_EQ(ValidationMessage(Groom{{positions(kMaxGroomPoints + 1), counts[0]}}), "Too many groom points");
 }
 
-// A block of `type` holding the numbers of `array` (numbers, or rows of numbers of one length).
-NumberBlock BlockOf(const JsonValue& array, NumberType type, std::vector<char>& storage) {
-  const bool table = array.Size() > 0 && array[0].IsArray();
-  const std::size_t columns = table ? array[0].Size() : 1;
-  const std::size_t width = type == NumberType::Bool ? 1 : 8;
-  storage.clear();
-  const auto append = [&](const JsonValue& number) {
-    char bytes[8] = {};
-    if (type == NumberType::Bool) bytes[0] = number.GetBool() ? 1 : 0;
-    if (type == NumberType::Int64) {
-      const std::int64_t value = number.GetInt64();
-      std::memcpy(bytes, &value, 8);
-    }
-    if (type == NumberType::Float64) {
-      const double value = number.GetDouble();
-      std::memcpy(bytes, &value, 8);
-    }
-    storage.insert(storage.end(), bytes, bytes + width);
-  };
-  for (const JsonValue& element : array.GetArray()) {
-    if (!table) {
-      append(element);
+// Validation converts what it checks, once: the strands, and every attribute of the three
+// collections in member order; a kind failure of an ordinary attribute is kept for the export.
+TEST(ValidateGroomDocument, ConvertsStrandsAndAttributesInMemberOrder) {
+  const Groom groom = ParseGroom(Points(R"("groom_width":[0,0.5,1,1.5,2],"groom_uv":[[0,1],[1,0],[0,0],[1,1],[2,2]])") +
+                                 "");
+  const ValidGroom valid = ValidateGroomDocument(groom);
+  EXPECT_EQ(valid.strands.positions,
+            (std::vector<Imath::V3f>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}}));
+  EXPECT_EQ(valid.strands.counts, (std::vector<std::int32_t>{2, 3}));
+  ASSERT_EQ(valid.collections[0].size(), 2u);
+  EXPECT_EQ(valid.collections[0][0].name, "groom_width");
+  EXPECT_EQ(std::get<std::vector<float>>(valid.collections[0][0].values),
+            (std::vector<float>{0, 0.5f, 1, 1.5f, 2}));
+  EXPECT_EQ(valid.collections[0][1].name, "groom_uv");
+  EXPECT_EQ(std::get<std::vector<Imath::V2f>>(valid.collections[0][1].values)[4], Imath::V2f(2, 2));
+  EXPECT_TRUE(valid.collections[1].empty());
+  EXPECT_TRUE(valid.collections[2].empty());
+
+  const Groom deferred = ParseGroom(Strands(R"("groom_id":[1,2],"groom_v":[[1,2,3,4],[1,2,3,4]],"groom_s":["a",1])"));
+  const ValidGroom with_failures = ValidateGroomDocument(deferred);
+  ASSERT_EQ(with_failures.collections[1].size(), 3u);
+  EXPECT_EQ(with_failures.collections[1][0].failure, nullptr);
+  EXPECT_EQ(std::get<std::vector<std::int32_t>>(with_failures.collections[1][0].values),
+            (std::vector<std::int32_t>{1, 2}));
+  EXPECT_STREQ(with_failures.collections[1][1].failure, "Only vec2/vec3 groom attributes are supported");
+  EXPECT_STREQ(with_failures.collections[1][2].failure, "Mixed string attribute types");
+}
+
+// The numbers of a plain array in row order, and its width (0 for an array of numbers).
+struct RowNumbers {
+  std::vector<Number> numbers;
+  std::size_t rows = 0;
+  std::size_t width = 0;
+};
+
+RowNumbers NumbersOf(const Value& array) {
+  RowNumbers out;
+  for (const Value& element : std::get<Array>(array.data)) {
+    ++out.rows;
+    if (const Number* number = AsNumber(element)) {
+      out.numbers.push_back(*number);
       continue;
     }
-    for (const JsonValue& number : element.GetArray()) append(number);
+    const Array& tuple = std::get<Array>(element.data);
+    out.width = tuple.size();
+    for (const Value& component : tuple) out.numbers.push_back(*AsNumber(component));
   }
-  const auto w = static_cast<std::ptrdiff_t>(width);
-  if (!table) return {storage.data(), {array.Size()}, {w}, type};
-  return {storage.data(), {array.Size(), columns}, {w * static_cast<std::ptrdiff_t>(columns), w}, type};
+  return out;
 }
 
-TEST(ValidateGroomDocument, BlocksStandForTheArraysTheyReplace) {
+// Where a block puts its rows, as numpy arrays may.
+enum class Layout { RowMajor, ColumnMajor, EveryOtherRow, Reversed, Unaligned };
+
+template <typename T>
+void Store(Number number, char* at) {
+  T value{};
+  if (std::is_floating_point_v<T> || number.form == Number::Form::Double) {
+    value = static_cast<T>(ToDouble(number));
+  } else if (number.form == Number::Form::UInt) {
+    value = static_cast<T>(number.bits.u);
+  } else {
+    value = static_cast<T>(number.bits.i);
+  }
+  std::memcpy(at, &value, sizeof value);
+}
+
+template <typename T>
+NumberBlock TypedBlock(const RowNumbers& array, NumberType type, Layout layout, std::vector<char>& storage) {
+  const std::ptrdiff_t size = sizeof(T);
+  const std::ptrdiff_t rows = static_cast<std::ptrdiff_t>(array.rows);
+  const std::ptrdiff_t per_row = static_cast<std::ptrdiff_t>(array.width == 0 ? 1 : array.width);
+  // Bytes outside the view's numbers read as NaN or as -1, so a stride that strays shows.
+  storage.assign(static_cast<std::size_t>(2 * rows * per_row * size + 1), '\xff');
+  NumberBlock block{storage.data(), type, array.rows, per_row * size, size};
+  switch (layout) {
+    case Layout::RowMajor: break;
+    case Layout::ColumnMajor:
+      block.row_stride = size;
+      block.component_stride = rows * size;
+      break;
+    case Layout::EveryOtherRow: block.row_stride = 2 * per_row * size; break;
+    case Layout::Reversed:
+      if (rows > 0) block.data += (rows - 1) * per_row * size;
+      block.row_stride = -per_row * size;
+      break;
+    case Layout::Unaligned: block.data += 1; break;
+  }
+  char* data = storage.data() + (block.data - storage.data());
+  for (std::ptrdiff_t row = 0; row < rows; ++row) {
+    for (std::ptrdiff_t j = 0; j < per_row; ++j) {
+      Store<T>(array.numbers[static_cast<std::size_t>(row * per_row + j)],
+               data + row * block.row_stride + j * block.component_stride);
+    }
+  }
+  return block;
+}
+
+NumberBlock BlockOf(const RowNumbers& array, NumberType type, Layout layout, std::vector<char>& storage) {
+  switch (type) {
+    case NumberType::Int8: return TypedBlock<std::int8_t>(array, type, layout, storage);
+    case NumberType::Int16: return TypedBlock<std::int16_t>(array, type, layout, storage);
+    case NumberType::Int32: return TypedBlock<std::int32_t>(array, type, layout, storage);
+    case NumberType::Int64: return TypedBlock<std::int64_t>(array, type, layout, storage);
+    case NumberType::UInt8: return TypedBlock<std::uint8_t>(array, type, layout, storage);
+    case NumberType::UInt16: return TypedBlock<std::uint16_t>(array, type, layout, storage);
+    case NumberType::UInt32: return TypedBlock<std::uint32_t>(array, type, layout, storage);
+    case NumberType::UInt64: return TypedBlock<std::uint64_t>(array, type, layout, storage);
+    case NumberType::Float32: return TypedBlock<float>(array, type, layout, storage);
+    case NumberType::Float64: break;
+  }
+  return TypedBlock<double>(array, type, layout, storage);
+}
+
+Value* MemberAt(Groom& groom, const std::vector<const char*>& path) {
+  Value* target = FindMember(groom.members, path[0]);
+  for (std::size_t i = 1; i < path.size(); ++i) target = FindMember(*AsObject(*target), path[i]);
+  return target;
+}
+
+void ExpectSameConversion(const ValidGroom& actual, const ValidGroom& expected, const std::string& what) {
+  EXPECT_EQ(actual.strands.positions, expected.strands.positions) << what;
+  EXPECT_EQ(actual.strands.counts, expected.strands.counts) << what;
+  for (std::size_t i = 0; i < expected.collections.size(); ++i) {
+    ASSERT_EQ(actual.collections[i].size(), expected.collections[i].size()) << what;
+    for (std::size_t k = 0; k < expected.collections[i].size(); ++k) {
+      const TypedAttribute& a = actual.collections[i][k];
+      const TypedAttribute& e = expected.collections[i][k];
+      EXPECT_EQ(a.name, e.name) << what;
+      EXPECT_TRUE(a.values == e.values) << what << ": " << e.name;
+      EXPECT_EQ(std::string(a.failure ? a.failure : ""), std::string(e.failure ? e.failure : "")) << what;
+    }
+  }
+}
+
+const std::vector<NumberType> kFloatTypes = {NumberType::Float64, NumberType::Float32};
+const std::vector<NumberType> kSignedTypes = {NumberType::Float64, NumberType::Float32, NumberType::Int8,
+                                              NumberType::Int16,   NumberType::Int32,   NumberType::Int64};
+const std::vector<NumberType> kAllTypes = {NumberType::Float64, NumberType::Float32, NumberType::Int8,
+                                           NumberType::Int16,   NumberType::Int32,   NumberType::Int64,
+                                           NumberType::UInt8,   NumberType::UInt16,  NumberType::UInt32,
+                                           NumberType::UInt64};
+
+// A column of numbers in memory (a numpy array's, in any layout and of any number type) stands
+// for the array of numbers it replaces: the same message, the same conversion.
+TEST(ValidateGroomDocument, ColumnsStandForTheArraysTheyReplace) {
   struct Case {
     const char* what;
     std::string document;
-    std::vector<const char*> path;  // to the array the block replaces
-    NumberType type;
+    std::vector<const char*> path;  // to the array the column replaces
+    std::vector<NumberType> types;  // those that hold the array's numbers exactly
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"positions", Groom(), {"positions"}, NumberType::Float64, kPass},
-      {"integer positions", Groom(), {"positions"}, NumberType::Int64, kPass},
-      {"positions of two columns", Shape("[[1,2],[1,1]]", "[2]"), {"positions"}, NumberType::Float64,
+      {"positions", Document(), {"positions"}, kAllTypes, kPass},
+      {"negative positions", Shape("[[-1,-2,-3],[1,1,1]]", "[2]"), {"positions"}, kSignedTypes, kPass},
+      {"positions of two columns", Shape("[[1,2],[1,1]]", "[2]"), {"positions"}, kAllTypes,
        "Positions must be XYZ triples"},
-      {"implausible coordinate", Shape("[[1,2,1e7],[1,1,1]]", "[2]"), {"positions"}, NumberType::Float64,
+      {"positions of numbers", Shape("[1,2]", "[2]"), {"positions"}, kAllTypes, "Positions must be XYZ triples"},
+      {"implausible coordinate", Shape("[[1,2,1e7],[1,1,1]]", "[2]"), {"positions"},
+       {NumberType::Float64, NumberType::Float32, NumberType::Int32, NumberType::UInt64},
        "Non-finite or implausible coordinate/attribute"},
-      {"boolean coordinates", Shape("[[true,true,true],[true,true,true]]", "[2]"), {"positions"},
-       NumberType::Bool, "Attribute must contain numbers"},
-      {"integral double counts", Groom(), {"counts"}, NumberType::Float64, kPass},
-      {"fractional count", Shape("[[0,0,0],[1,1,1]]", "[2.5]"), {"counts"}, NumberType::Float64, kNotInt32},
-      {"empty counts", Shape("[]", "[]"), {"counts"}, NumberType::Int64, "Missing strand counts"},
-      {"short count", Shape("[]", "[1]"), {"counts"}, NumberType::Int64, "Every strand needs at least two points"},
-      {"point widths", Points(R"("groom_width":[0,1,2,3,4])"), {"point_attributes", "groom_width"},
-       NumberType::Float64, kPass},
-      {"negative width", Strands(R"("groom_width":[1,-0.5])"), {"strand_attributes", "groom_width"},
-       NumberType::Float64, "Negative groom width"},
-      {"guide two", Strands(R"("groom_guide":[0,2])"), {"strand_attributes", "groom_guide"}, NumberType::Int64,
+      {"unsigned beyond the signed range", Shape("[[18446744073709551615,0,0],[1,1,1]]", "[2]"), {"positions"},
+       {NumberType::UInt64}, "Non-finite or implausible coordinate/attribute"},
+      {"integral counts", Document(), {"counts"}, kAllTypes, kPass},
+      {"fractional count", Shape("[[0,0,0],[1,1,1]]", "[2.5]"), {"counts"}, kFloatTypes, kNotInt32},
+      {"count beyond int32", Shape("[]", "[2147483648]"), {"counts"},
+       {NumberType::Float64, NumberType::Int64, NumberType::UInt32, NumberType::UInt64}, kNotInt32},
+      {"empty counts", Shape("[]", "[]"), {"counts"}, kAllTypes, "Missing strand counts"},
+      {"short count", Shape("[]", "[1]"), {"counts"}, kAllTypes, "Every strand needs at least two points"},
+      {"negative count", Shape("[]", "[-5]"), {"counts"}, kSignedTypes, "Every strand needs at least two points"},
+      {"sum too small", Shape("[[0,0,0],[1,1,1],[2,2,2]]", "[2]"), {"counts"}, kAllTypes,
+       "Strand counts do not match point count"},
+      {"counts of pairs", Shape("[[0,0,0],[1,1,1]]", "[[2,2]]"), {"counts"}, kAllTypes, kNotInt32},
+      {"point widths", Points(R"("groom_width":[0,1,2,3,4])"), {"point_attributes", "groom_width"}, kAllTypes,
+       kPass},
+      {"negative width", Strands(R"("groom_width":[1,-0.5])"), {"strand_attributes", "groom_width"}, kFloatTypes,
+       "Negative groom width"},
+      {"implausible width", Strands(R"("groom_width":[1,1e7])"), {"strand_attributes", "groom_width"},
+       {NumberType::Float64, NumberType::Float32, NumberType::Int32}, "Non-finite or implausible coordinate/attribute"},
+      {"guides", Strands(R"("groom_guide":[1,0])"), {"strand_attributes", "groom_guide"}, kAllTypes, kPass},
+      {"guide two", Strands(R"("groom_guide":[0,2])"), {"strand_attributes", "groom_guide"}, kAllTypes,
        "groom_guide must be 0 or 1"},
-      {"boolean guide", Strands(R"("groom_guide":[true,false])"), {"strand_attributes", "groom_guide"},
-       NumberType::Bool, kNotInt32},
+      {"fractional guide", Strands(R"("groom_guide":[0.5,0])"), {"strand_attributes", "groom_guide"}, kFloatTypes,
+       kNotInt32},
+      {"guide pairs", Strands(R"("groom_guide":[[0,1],[1,0]])"), {"strand_attributes", "groom_guide"}, kAllTypes,
+       kNotInt32},
+      {"width pairs", Strands(R"("groom_width":[[1,2],[3,4]])"), {"strand_attributes", "groom_width"}, kAllTypes,
+       "Attribute must contain numbers"},
       {"numeric curve type", Grooms(R"("groom_curve_type":[1])"), {"groom_attributes", "groom_curve_type"},
-       NumberType::Int64,
+       kAllTypes,
        "Unsupported groom_curve_type at groom_attributes index 0; explicitly resample to nonperiodic "
        "linear strands before export"},
-      {"length of another domain", Points(R"("groom_x":[1,2])"), {"point_attributes", "groom_x"},
-       NumberType::Float64, kLength},
+      {"length of another domain", Points(R"("groom_x":[1,2])"), {"point_attributes", "groom_x"}, kAllTypes, kLength},
+      {"float attribute", Points(R"("groom_f":[0.5,1,2,3,-4])"), {"point_attributes", "groom_f"}, kFloatTypes, kPass},
+      {"integer attribute", Strands(R"("groom_id":[7,-1])"), {"strand_attributes", "groom_id"}, kSignedTypes, kPass},
       {"rows of an ordinary attribute", Strands(R"("groom_uv":[[0,1],[1,0]])"), {"strand_attributes", "groom_uv"},
-       NumberType::Float64, kPass},
+       kAllTypes, kPass},
+      {"guide triples", Strands(R"("groom_closest_guides":[[1,2,3],[4,5,6]])"),
+       {"strand_attributes", "groom_closest_guides"}, kAllTypes, kPass},
+      // Kind failures of ordinary attributes are the export's: they pass validation, kept.
+      {"integer attribute with a fraction", Strands(R"("groom_id":[1.5,2])"), {"strand_attributes", "groom_id"},
+       kFloatTypes, kPass},
+      {"guide triple with a fraction", Strands(R"("groom_closest_guides":[[1,2,3],[4,5,6.5]])"),
+       {"strand_attributes", "groom_closest_guides"}, kFloatTypes, kPass},
+      {"rows of four", Strands(R"("groom_v":[[1,2,3,4],[1,2,3,4]])"), {"strand_attributes", "groom_v"}, kAllTypes,
+       kPass},
+      {"implausible vector component", Grooms(R"("groom_v":[[0,0,1e7]])"), {"groom_attributes", "groom_v"},
+       {NumberType::Float64, NumberType::Float32, NumberType::Int32}, kPass},
   };
+  const Layout layouts[] = {Layout::RowMajor, Layout::ColumnMajor, Layout::EveryOtherRow, Layout::Reversed,
+                            Layout::Unaligned};
   for (const Case& c : cases) {
-    groom::JsonDocument document = ParseJson(c.document);
-    const std::string json_message = ValidationMessage(document);
-    JsonValue* target = &document;
-    for (const char* name : c.path) target = &(*target)[name];
-    std::vector<char> storage;
-    const NumberBlocks blocks = {{target, BlockOf(*target, c.type, storage)}};
-    target->SetArray();
-    EXPECT_EQ(ValidationMessage(document, blocks), c.message) << c.what;
-    EXPECT_EQ(json_message, c.message) << c.what;
-    if (c.message != kPass) continue;
-    groom::JsonDocument original = ParseJson(c.document);
-    const StrandGeometry expected = ValidateGroomDocument(original);
-    const StrandGeometry actual = ValidateGroomDocument(document, blocks);
-    EXPECT_EQ(actual.positions, expected.positions) << c.what;
-    EXPECT_EQ(actual.counts, expected.counts) << c.what;
+    Groom plain{ParseObject(c.document)};
+    EXPECT_EQ(ValidationMessage(plain), c.message) << c.what;
+    const RowNumbers numbers = NumbersOf(*MemberAt(plain, c.path));
+    for (const NumberType type : c.types) {
+      for (const Layout layout : layouts) {
+        const std::string what = std::string(c.what) + ", type " + std::to_string(static_cast<int>(type)) +
+                                 ", layout " + std::to_string(static_cast<int>(layout));
+        Groom groom{ParseObject(c.document)};
+        std::vector<char> storage;
+        const Column column{numbers.width, BlockOf(numbers, type, layout, storage)};
+        for (std::size_t k = 0; k < numbers.numbers.size(); ++k) {
+          const std::size_t per_row = numbers.width == 0 ? 1 : numbers.width;
+          ASSERT_EQ(ToDouble(NumberAt(column, k / per_row, k % per_row)), ToDouble(numbers.numbers[k])) << what;
+        }
+        *MemberAt(groom, c.path) = Value{column};
+        EXPECT_EQ(ValidationMessage(groom), c.message) << what;
+        if (c.message == kPass) ExpectSameConversion(ValidateGroomDocument(groom), ValidateGroomDocument(plain), what);
+      }
+    }
   }
 }
 

@@ -1,22 +1,29 @@
 #include "json/json_text.h"
 
+#include "groom/json_literal.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace json {
 namespace {
 
-// Parses `text` as ParseJsonObject sees it (up to its first NUL).
+using groom_test::CompactText;
+
+// Whether `text` (up to its first NUL) parses as an object. The groom reader, which gathers
+// bulk arrays into columns, must agree with the plain reader on every text.
 bool Accepts(const std::string& text) {
-  groom::JsonDocument document;
-  return ParseJsonObject(text.c_str(), document);
+  const bool plain = ParseJsonObject(text).has_value();
+  EXPECT_EQ(ParseGroomJson(text).has_value(), plain) << text;
+  return plain;
 }
 
 TEST(ParseJsonObject, Grammar) {
   struct Case {
-    const char* text;
+    std::string text;
     bool accepted;
   };
   const Case cases[] = {
@@ -46,6 +53,13 @@ TEST(ParseJsonObject, Grammar) {
       {R"({"a":"\uD800\u0041"})", false},
       {R"({"a":1e309})", false},
       {R"({"a":-1e309})", false},
+      {"[]", false},
+      {"1", false},
+      {"", false},
+      {"\xEF\xBB\xBF{}", false},  // a byte-order mark is not skipped
+      {"{}{}", false},
+      {std::string("{\0}", 3), false},
+      {std::string("{} \0{]", 6), true},  // the text ends at its first NUL
       {R"({"a":1,"a":2})", true},
       {R"({"a":0.1e309})", true},
       {R"({"a":2e308})", true},
@@ -54,117 +68,140 @@ TEST(ParseJsonObject, Grammar) {
       {"{\"a\":\"\xff\xfe raw bytes\"}", true},
       {" \t\r\n{ \"a\" : [ 1 , true , false , null ] } ", true},
       {R"({"a":-0,"b":-0.0,"c":1E+2,"d":1e-2})", true},
+      // Bulk members, which the groom reader reads as columns, under the same grammar.
+      {R"({"positions":[1,]})", false},
+      {R"({"positions":[[1,2],]})", false},
+      {R"({"positions":[[1,2,],[3,4]]})", false},
+      {R"({"positions":[[1,2][3,4]]})", false},
+      {R"({"positions":[[1,2],[3,4]})", false},
+      {R"({"counts":[1 2]})", false},
+      {R"({"counts":[1,2e309]})", false},
+      {R"({"point_attributes":{"groom_x":[[1,2],[3,NaN]]}})", false},
+      {R"({"positions":[[1,2],[3,4]],"positions":[1,2]})", true},
+      {R"({"positions" : [ [ 1 , 2 ] , [ 3 , 4 ] ] , "counts" : [ ] })", true},
   };
   for (const Case& c : cases) EXPECT_EQ(Accepts(c.text), c.accepted) << c.text;
 }
 
-TEST(ParseJsonObject, NumbersAreTypedByTheirLiteral) {
+// Each number keeps the form of its literal: an integer in the signed 64-bit range, an
+// unsigned one above it, or a double; in a plain value and in a column alike.
+TEST(ParseJsonObject, NumbersKeepTheFormOfTheirLiteral) {
   struct Case {
     const char* literal;
-    bool is_int, is_uint, is_int64, is_uint64, is_double;
+    groom::Number expected;
   };
   const Case cases[] = {
-      {"0", true, true, true, true, false},
-      {"-0", true, true, true, true, false},
-      {"7", true, true, true, true, false},
-      {"-7", true, false, true, false, false},
-      {"2147483647", true, true, true, true, false},
-      {"2147483648", false, true, true, true, false},
-      {"-2147483648", true, false, true, false, false},
-      {"-2147483649", false, false, true, false, false},
-      {"4294967295", false, true, true, true, false},
-      {"4294967296", false, false, true, true, false},
-      {"9223372036854775807", false, false, true, true, false},
-      {"9223372036854775808", false, false, false, true, false},
-      {"18446744073709551615", false, false, false, true, false},
-      {"-9223372036854775808", false, false, true, false, false},
-      {"18446744073709551616", false, false, false, false, true},
-      {"-9223372036854775809", false, false, false, false, true},
-      {"7.0", false, false, false, false, true},
-      {"7e0", false, false, false, false, true},
-      {"-0.0", false, false, false, false, true},
-      {"2e308", false, false, false, false, true},
+      {"0", groom::IntNumber(0)},
+      {"-0", groom::IntNumber(0)},
+      {"7", groom::IntNumber(7)},
+      {"-7", groom::IntNumber(-7)},
+      {"2147483647", groom::IntNumber(2147483647)},
+      {"2147483648", groom::IntNumber(2147483648)},
+      {"-2147483649", groom::IntNumber(-2147483649)},
+      {"4294967296", groom::IntNumber(4294967296)},
+      {"9223372036854775807", groom::IntNumber(9223372036854775807)},
+      {"-9223372036854775808", groom::IntNumber(-9223372036854775807 - 1)},
+      {"9223372036854775808", groom::UnsignedNumber(9223372036854775808u)},
+      {"18446744073709551615", groom::UnsignedNumber(18446744073709551615u)},
+      {"18446744073709551616", groom::DoubleNumber(18446744073709551616.0)},
+      {"-9223372036854775809", groom::DoubleNumber(-9223372036854775809.0)},
+      {"7.0", groom::DoubleNumber(7)},
+      {"7e0", groom::DoubleNumber(7)},
+      {"-0.0", groom::DoubleNumber(-0.0)},
+      {"0.1e309", groom::DoubleNumber(1e308)},
+      {"2e308", groom::DoubleNumber(INFINITY)},
+      {"-2e308", groom::DoubleNumber(-INFINITY)},
   };
   for (const Case& c : cases) {
-    groom::JsonDocument document;
-    ASSERT_TRUE(ParseJsonObject((std::string(R"({"v":)") + c.literal + "}").c_str(), document)) << c.literal;
-    const groom::JsonValue& v = document["v"];
-    EXPECT_EQ(v.IsInt(), c.is_int) << c.literal;
-    EXPECT_EQ(v.IsUint(), c.is_uint) << c.literal;
-    EXPECT_EQ(v.IsInt64(), c.is_int64) << c.literal;
-    EXPECT_EQ(v.IsUint64(), c.is_uint64) << c.literal;
-    EXPECT_EQ(v.IsDouble(), c.is_double) << c.literal;
+    const std::optional<groom::Object> plain = ParseJsonObject(std::string(R"({"v":)") + c.literal + "}");
+    const std::optional<groom::Groom> groom = ParseGroomJson(std::string(R"({"counts":[)") + c.literal + "]}");
+    ASSERT_TRUE(plain && groom) << c.literal;
+    const auto* column = std::get_if<groom::Column>(&groom->members[0].value.data);
+    ASSERT_NE(column, nullptr) << c.literal;
+    for (const groom::Number number : {*groom::AsNumber(plain->front().value), groom::NumberAt(*column, 0, 0)}) {
+      EXPECT_EQ(number.form, c.expected.form) << c.literal;
+      // Bit for bit: the sign of a zero counts.
+      EXPECT_EQ(std::memcmp(&number.bits, &c.expected.bits, sizeof number.bits), 0) << c.literal;
+    }
   }
 }
 
-TEST(ParseJsonObject, NumberValues) {
-  groom::JsonDocument document;
-  ASSERT_TRUE(ParseJsonObject(R"({"neg_zero":-0.0,"int_zero":-0,"inf":2e308,"small":0.1e309,"big":18446744073709551616})",
-                              document));
-  EXPECT_TRUE(std::signbit(document["neg_zero"].GetDouble()));
-  EXPECT_EQ(document["int_zero"].GetInt(), 0);
-  EXPECT_TRUE(std::isinf(document["inf"].GetDouble()));
-  EXPECT_EQ(document["small"].GetDouble(), 1e308);
-  EXPECT_EQ(document["big"].GetDouble(), 18446744073709551616.0);
-}
-
-TEST(ParseJsonObject, StringsHoldDecodedBytesInTheDocumentsOwnStorage) {
-  groom::JsonDocument document;
-  {
-    std::string text = R"({"a\u0000b":"x\u0000y","lone":"\uDC00","pair":"\uD83D\uDE00","raw":")" "\xff" R"("})";
-    ASSERT_TRUE(ParseJsonObject(text.c_str(), document));
-    text.assign(text.size(), '#');  // nothing may refer back into the text
-  }
-  const auto member = document.MemberBegin();
-  EXPECT_EQ(std::string(member->name.GetString(), member->name.GetStringLength()), std::string("a\0b", 3));
-  EXPECT_EQ(std::string(member->value.GetString(), member->value.GetStringLength()), std::string("x\0y", 3));
-  EXPECT_EQ(std::string(document["lone"].GetString()), "\xED\xB0\x80");
-  EXPECT_EQ(std::string(document["pair"].GetString()), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(std::string(document["raw"].GetString()), "\xff");
+TEST(ParseJsonObject, StringsHoldTheDecodedBytes) {
+  const std::optional<groom::Object> object =
+      ParseJsonObject(R"({"a\u0000b":"x\u0000y","lone":"\uDC00","pair":"\uD83D\uDE00","raw":")" "\xff" R"("})");
+  ASSERT_TRUE(object);
+  ASSERT_EQ(object->size(), 4u);
+  const auto text = [&](std::size_t i) { return *groom::AsString((*object)[i].value); };
+  EXPECT_EQ((*object)[0].name, std::string("a\0b", 3));
+  EXPECT_EQ(text(0), std::string("x\0y", 3));
+  EXPECT_EQ(text(1), "\xED\xB0\x80");
+  EXPECT_EQ(text(2), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(text(3), "\xff");
 }
 
 TEST(ParseJsonObject, RepeatedNamesAreKeptInTextOrder) {
-  groom::JsonDocument document;
-  ASSERT_TRUE(ParseJsonObject(R"({"a":1,"b":2,"a":3})", document));
-  ASSERT_EQ(document.MemberCount(), 3u);
-  EXPECT_STREQ(document.MemberBegin()[0].name.GetString(), "a");
-  EXPECT_EQ(document.MemberBegin()[0].value.GetInt(), 1);
-  EXPECT_STREQ(document.MemberBegin()[2].name.GetString(), "a");
-  EXPECT_EQ(document.MemberBegin()[2].value.GetInt(), 3);
+  const std::optional<groom::Object> object = ParseJsonObject(R"({"a":1,"b":2,"a":3})");
+  ASSERT_TRUE(object);
+  EXPECT_EQ(CompactText(*object), R"({"a":1,"b":2,"a":3})");
 }
 
-// `levels` nested containers inside the root object (which is level 1); objects hold one
-// member each and the innermost one holds the number 0.
-std::string Nested(std::size_t levels, bool objects = false) {
-  std::string text = R"({"a":)";
-  for (std::size_t i = 0; i < levels; ++i) text += objects ? R"({"b":)" : "[";
-  if (objects) text += "0";
-  for (std::size_t i = 0; i < levels; ++i) text += objects ? "}" : "]";
-  return text + "}";
+// `prefix`, then as many nested arrays as make the deepest `levels` deep when the prefix
+// opened `open` levels (the root object is one), then `suffix`, which closes the prefix.
+std::string Nested(const std::string& prefix, std::size_t open, std::size_t levels, const std::string& suffix) {
+  const std::size_t arrays = levels - open;
+  return prefix + std::string(arrays, '[') + std::string(arrays, ']') + suffix;
 }
 
+// The nesting limit holds for plain values and inside the arrays the groom reader gathers
+// into columns: where a tuple opens, where an array opens inside a tuple, after numbers.
 TEST(ParseJsonObject, NestingLimit) {
-  EXPECT_TRUE(Accepts(Nested(kMaxJsonNesting - 1)));
-  EXPECT_FALSE(Accepts(Nested(kMaxJsonNesting)));
-  EXPECT_TRUE(Accepts(Nested(kMaxJsonNesting - 1, true)));
-  EXPECT_FALSE(Accepts(Nested(kMaxJsonNesting, true)));
-  EXPECT_FALSE(Accepts(Nested(1'000'000)));
-  // Siblings do not add up: only the depth counts.
+  struct Case {
+    const char* prefix;
+    std::size_t open;
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {R"({"a":)", 1, "}"},
+      {R"({"positions":)", 1, "}"},
+      {R"({"counts":[1,2,)", 2, "]}"},
+      {R"({"positions":[[1,2],)", 2, "]}"},
+      {R"({"positions":[[1,2],[3,)", 3, "]]}"},
+      {R"({"point_attributes":{"groom_x":)", 2, "}}"},
+      {R"({"strand_attributes":{"groom_x":[[1,2],)", 3, "]}}"},
+      {R"({"groom_attributes":{"groom_x":[[1,)", 4, "]]}}"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Accepts(Nested(c.prefix, c.open, kMaxJsonNesting, c.suffix))) << c.prefix;
+    EXPECT_FALSE(Accepts(Nested(c.prefix, c.open, kMaxJsonNesting + 1, c.suffix))) << c.prefix;
+  }
+  std::string objects = R"({"a":)";
+  for (std::size_t i = 1; i < kMaxJsonNesting; ++i) objects += R"({"b":)";
+  objects += "0";
+  EXPECT_TRUE(Accepts(objects + std::string(kMaxJsonNesting, '}')));
+  EXPECT_FALSE(Accepts(R"({"c":)" + objects + std::string(kMaxJsonNesting + 1, '}')));
+  EXPECT_FALSE(Accepts(Nested(R"({"positions":)", 1, 1'000'000, "}")));
+}
+
+// Siblings do not add up: only the depth counts, for tuples of a column too.
+TEST(ParseJsonObject, SiblingsDoNotNest) {
   std::string siblings = R"({"a":[)";
-  for (int i = 0; i < 2000; ++i) siblings += (i ? ",[]" : "[]");
+  std::string tuples = R"({"positions":[)";
+  for (int i = 0; i < 2000; ++i) {
+    siblings += i ? ",[]" : "[]";
+    tuples += i ? ",[1,2,3]" : "[1,2,3]";
+  }
   EXPECT_TRUE(Accepts(siblings + "]}"));
+  EXPECT_TRUE(Accepts(tuples + "]}"));
+  EXPECT_TRUE(Accepts(tuples + R"(,"x"]})"));
 }
 
 TEST(ParseJsonObject, BracketsInsideStringsDoNotNest) {
   // A string of brackets with escaped quotes and backslashes, then real nesting.
   const auto text = [](std::size_t levels) {
-    std::string nested;
-    for (std::size_t i = 0; i < levels; ++i) nested += "[";
-    for (std::size_t i = 0; i < levels; ++i) nested += "]";
-    return R"({"s":"\"\\)" + std::string(5000, '[') + R"(\"{","a":)" + nested + "}";
+    return Nested(R"({"s":"\"\\)" + std::string(5000, '[') + R"(\"{","a":)", 1, levels, "}");
   };
-  EXPECT_TRUE(Accepts(text(kMaxJsonNesting - 1)));
-  EXPECT_FALSE(Accepts(text(kMaxJsonNesting)));
+  EXPECT_TRUE(Accepts(text(kMaxJsonNesting)));
+  EXPECT_FALSE(Accepts(text(kMaxJsonNesting + 1)));
   EXPECT_TRUE(Accepts(R"({"a":"[\"[","b":[[]]})"));
 }
 

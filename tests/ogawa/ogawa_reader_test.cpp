@@ -122,9 +122,9 @@ TEST(OgawaReader, DataBounds) {
 
 TEST(OgawaReader, RootReferenceIsChecked) {
   const auto root_past_end = ToBytes(std::string("Ogawa\xff\x00\x01", 8) + Le64(64));
-  EXPECT_THROW(File(root_past_end).Root(), std::runtime_error);
+  EXPECT_THROW((void)File(root_past_end).Root(), std::runtime_error);
   const auto root_is_data = ToBytes(std::string("Ogawa\xff\x00\x01", 8) + Le64(16 | kDataBit) + Le64(0));
-  EXPECT_THROW(File(root_is_data).Root(), std::runtime_error);
+  EXPECT_THROW((void)File(root_is_data).Root(), std::runtime_error);
   EXPECT_EQ(File(ToBytes(kHeader)).Root().NumChildren(), 0u);
 }
 

@@ -77,13 +77,13 @@ TEST(OgawaWriterTest, CloseFreezesAndPointsAtTheRootRelativeToTheStartPosition) 
 TEST(OgawaWriterTest, StreamedBlockMustBeCompletedExactly) {
   std::ostringstream out;
   ogawa::OgawaWriter writer(out);
-  writer.BeginData(2);
+  (void)writer.BeginData(2);
   EXPECT_THROW(writer.AppendData(Bytes("abc")), std::runtime_error);
-  EXPECT_THROW(writer.WriteData({Bytes("a")}), std::runtime_error);
-  EXPECT_THROW(writer.WriteGroup({}), std::runtime_error);
+  EXPECT_THROW((void)writer.WriteData({Bytes("a")}), std::runtime_error);
+  EXPECT_THROW((void)writer.WriteGroup({}), std::runtime_error);
   EXPECT_THROW(writer.Close(0), std::runtime_error);
   writer.AppendData(Bytes("ab"));
-  EXPECT_NO_THROW(writer.WriteData({Bytes("a")}));
+  EXPECT_NO_THROW((void)writer.WriteData({Bytes("a")}));
 }
 
 // A stream buffer that refuses every byte, like a full disk; `seekable` decides whether it

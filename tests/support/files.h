@@ -5,12 +5,14 @@
 #include "support/temp_dir.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace test_support {
@@ -21,10 +23,20 @@ inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
   if (!out.good()) throw std::runtime_error("cannot write test file " + Utf8(path));
 }
 
-inline std::string ReadFile(const std::filesystem::path& path) {
+// The whole file, as a std::string or as a vector of a one-byte type.
+template <typename Bytes = std::string>
+Bytes ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in.good()) throw std::runtime_error("cannot read test file " + Utf8(path));
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if constexpr (std::is_same_v<Bytes, std::string>) {
+    return text;
+  } else {
+    static_assert(sizeof(typename Bytes::value_type) == 1);
+    Bytes bytes(text.size());
+    if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
+    return bytes;
+  }
 }
 
 // The names in `folder` as UTF-8, sorted; symbolic links are listed, not followed.

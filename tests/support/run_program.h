@@ -4,12 +4,11 @@
 // on POSIX, CreateProcessW on Windows), a destination whose temporary cannot be created, and
 // on Windows a file held open without sharing.
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,11 +41,6 @@ struct RunResult {
 inline constexpr std::chrono::seconds kNoTimeLimit{0};
 
 namespace runner_detail {
-
-inline std::string ReadCapture(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 #ifdef _WIN32
 
@@ -188,8 +182,8 @@ inline RunResult RunProgram(const std::vector<std::string>& argv, const std::fil
   RunResult result;
   result.exit_status =
       runner_detail::Run(argv, working_directory, capture / "stdout", capture / "stderr", time_limit);
-  result.out = runner_detail::ReadCapture(capture / "stdout");
-  result.err = runner_detail::ReadCapture(capture / "stderr");
+  result.out = ReadFile(capture / "stdout");
+  result.err = ReadFile(capture / "stderr");
   return result;
 }
 

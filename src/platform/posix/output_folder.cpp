@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,14 @@ std::error_code OpenOutputFolder(const std::filesystem::path& path, OutputFolder
 std::size_t MaxFileNameLength(const OutputFolder& folder) {
   const long limit = ::fpathconf(Descriptor(folder.handle), _PC_NAME_MAX);
   return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
+}
+
+std::error_code CheckNamesRemovable(const OutputFolder& folder) {
+  int flags = 0;
+  if (::ioctl(Descriptor(folder.handle), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0) {
+    return std::make_error_code(std::errc::operation_not_permitted);
+  }
+  return {};
 }
 
 std::error_code CreateExclusive(const OutputFolder& folder, const std::filesystem::path& name, NativeFile& file,

@@ -1,6 +1,7 @@
 #include "platform/termination.h"
 
 #include "platform/posix/descriptor.h"
+#include "platform/posix/termination_window.h"
 
 #include <atomic>
 #include <csignal>
@@ -44,8 +45,11 @@ std::atomic<int> armed_folder{-1};
 std::atomic<const char*> armed_name{nullptr};
 std::atomic<std::uint64_t> armed_device{0};
 std::atomic<std::uint64_t> armed_file{0};
+// Set once the output is committed: the run then finishes by itself.
+std::atomic<bool> committed{false};
 
 extern "C" void RemoveArmedFileAndEnd(int signal_number) {
+  if (committed.load()) return;
   const char* name = armed_name.load();
   if (name != nullptr) posix::UnlinkIfIdentity(armed_folder.load(), name, {armed_device.load(), armed_file.load()});
   // End as the signal would have ended the process: default action, delivered on return.
@@ -88,8 +92,22 @@ void ArmRemovalOnTermination(const OutputFolder& folder, const std::filesystem::
   armed_device.store(identity.device);
   armed_file.store(identity.file);
   armed_name.store(name.c_str());
+  committed.store(false);
 }
 
 void DisarmRemovalOnTermination() noexcept { armed_name.store(nullptr); }
+
+void DisarmAsCommitted() noexcept {
+  armed_name.store(nullptr);
+  committed.store(true);
+}
+
+namespace posix {
+
+TerminationWindow::TerminationWindow() noexcept { ::pthread_sigmask(SIG_UNBLOCK, &termination_set, &saved_); }
+
+TerminationWindow::~TerminationWindow() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
+}  // namespace posix
 
 }  // namespace platform

@@ -13,19 +13,25 @@ namespace platform {
 // the rename would let whatever appears at the name in between be mistaken for it.
 std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesystem::path& temporary,
                                 const FileIdentity&, const std::filesystem::path& destination,
-                                CommitOutcome& outcome) {
+                                CommitResult& result) {
+  result = {};
   const std::wstring from = windows::SystemPath(folder.path / temporary);
   const std::wstring to = windows::SystemPath(folder.path / destination);
   if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    outcome = CommitOutcome::committed;
+    result.outcome = CommitOutcome::committed;
     return {};
   }
   const DWORD error = ::GetLastError();
   if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return windows::ErrorCode(error);
-  outcome = CommitOutcome::destination_taken;
   return {};
 }
 
 std::error_code FlushFolder(const OutputFolder&, const std::filesystem::path&, const FileIdentity&) { return {}; }
+
+// No link is ever replaced here: taking a commit back is removing its file.
+void UndoCommit(const OutputFolder& folder, const std::filesystem::path& destination, const FileIdentity& committed,
+                const CommitResult&) noexcept {
+  RemoveIfSameFile(folder, destination, committed);
+}
 
 }  // namespace platform

@@ -61,6 +61,9 @@ std::size_t MaxFileNameLength(const OutputFolder& folder) {
   return longest;
 }
 
+// Windows folders have no append-only flag; what a folder's permissions allow, the calls find out.
+std::error_code CheckNamesRemovable(const OutputFolder&) { return {}; }
+
 std::error_code CreateExclusive(const OutputFolder& folder, const std::filesystem::path& name, NativeFile& file,
                                 FileIdentity& identity) {
   // "file:stream" names a stream of "file": creating it would create "file" as well, and a

@@ -17,10 +17,19 @@ constexpr std::size_t kLongestPath = 32768;
 wchar_t armed_path[kLongestPath];
 FileIdentity armed_identity;
 bool armed = false;
+// Set once the output is committed: the run then finishes by itself.
+bool committed = false;
 
 BOOL WINAPI RemoveArmedFileAndEnd(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
   ::AcquireSRWLockExclusive(&hold_lock);
+  if (committed) {
+    ::ReleaseSRWLockExclusive(&hold_lock);
+    // The process is ended as soon as the handler of a closing console returns (or the system's
+    // grace period runs out): this thread waits instead, while the run finishes and exits.
+    if (event == CTRL_CLOSE_EVENT) ::Sleep(INFINITE);
+    return TRUE;
+  }
   // The file may still be open for writing; it was opened with delete sharing, so it goes
   // when the process's handles are closed.
   if (armed) windows::RemoveIfSameFile(armed_path, armed_identity);
@@ -46,8 +55,14 @@ void ArmRemovalOnTermination(const OutputFolder& folder, const std::filesystem::
   std::wmemcpy(armed_path, path.c_str(), path.size() + 1);
   armed_identity = identity;
   armed = true;
+  committed = false;
 }
 
 void DisarmRemovalOnTermination() noexcept { armed = false; }
+
+void DisarmAsCommitted() noexcept {
+  armed = false;
+  committed = true;
+}
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include "abc_writer/node_creation.h"
 #include "abc_writer/sample_setting.h"
 
-#include "abc/writer_test_support.h"
+#include "abc_writer/test_support.h"
 #include "support/message_of.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ TEST(WriterCoreTest, EmptyArchiveMatchesReference) {
   std::ostringstream out;
   abc::ArchiveWriter archive(out, {});
   archive.Close();
-  ExpectSameArchive(out.str(), ReadFile("alembic-examples/example_empty.abc"));
+  ExpectSameArchive(out.str(), "alembic-examples/example_empty.abc");
 }
 
 TEST(WriterCoreTest, ExampleAMatchesReference) {
@@ -61,7 +61,7 @@ TEST(WriterCoreTest, ExampleAMatchesReference) {
   abc::Close(i16);
   abc::Close(node);
   archive.Close();
-  ExpectSameArchive(out.str(), ReadFile("alembic-examples/example_a.abc"));
+  ExpectSameArchive(out.str(), "alembic-examples/example_a.abc");
 }
 
 // Example (b) spelled out in core calls, in the curves schema's creation, set and finish order.
@@ -103,7 +103,7 @@ TEST(WriterCoreTest, ExampleBCallsMatchReference) {
   abc::Close(geom);
   abc::Close(curves);
   archive.Close();
-  ExpectSameArchive(out.str(), ReadFile("alembic-examples/example_b_curves.abc"));
+  ExpectSameArchive(out.str(), "alembic-examples/example_b_curves.abc");
 }
 
 TEST(WriterCoreTest, ArchiveMetadataIsSortedAndKeepsItsOwnVersionText) {

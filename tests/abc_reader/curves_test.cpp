@@ -4,18 +4,16 @@
 #include "abc_reader/curves_reader.h"
 #include "abc_reader/reader_errors.h"
 #include "abc_reader/schema_match.h"
-#include "reader_raw_archive.h"
-#include "reader_test_support.h"
+
+#include "abc_reader/raw_archive.h"
+#include "abc_reader/test_support.h"
 
 #include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,16 +42,14 @@ TEST(ReaderCurves, ExportedGroomsMatchTheirDocuments) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".abc") continue;
     const std::string stem = entry.path().stem().string();
-    std::ifstream json(folder + "/" + stem + ".json");
     rapidjson::Document document;
-    document.Parse(std::string(std::istreambuf_iterator<char>(json), {}).c_str());
+    document.Parse(test_support::ReadFile(entry.path().parent_path() / (stem + ".json")).c_str());
     ASSERT_FALSE(document.HasParseError()) << stem;
 
     const auto bytes = LoadFixture("export/" + stem + ".abc");
     const abc::ArchiveReader archive(bytes);
     const auto objects = CurvesObjects(archive);
     ASSERT_EQ(objects.size(), 1u) << stem;
-    EXPECT_EQ(objects[0].Name(), "MiravelGroom");
     const CurvesReader curves(objects[0]);
     EXPECT_EQ(curves.Variance(), TopologyVariance::Constant) << stem;
     ASSERT_TRUE(curves.HasPositionsAndCounts()) << stem;
@@ -64,7 +60,6 @@ TEST(ReaderCurves, ExportedGroomsMatchTheirDocuments) {
 
     const auto& positions = document["positions"].GetArray();
     ASSERT_EQ(sample.positions.size(), positions.Size()) << stem;
-    EXPECT_EQ(curves.NumPositions(), positions.Size()) << stem;
     for (rapidjson::SizeType i = 0; i < positions.Size(); ++i) {
       for (int axis = 0; axis < 3; ++axis) {
         EXPECT_EQ(sample.positions[i][axis], static_cast<float>(positions[i][axis].GetDouble())) << stem << " " << i;
@@ -174,6 +169,13 @@ std::vector<std::byte> CurvesArchive(const GeomEdit& edit) {
   return raw.Finish(Object(raw, 0, {{"c", metadata, Object(raw, props, {})}}));
 }
 
+// An indexed geometry parameter `name`: a compound of ".vals" of `values` and uint32 ".indices".
+RawProperty Indexed(RawArchive& r, const std::string& name, DataType values) {
+  return {name, PropertyType::Compound, {}, "geoScope=vtx", Compound(r, {
+      {".vals", PropertyType::Array, values, "", ArraySamples(r, "")},
+      {".indices", PropertyType::Array, {Pod::Uint32, 1}, "", ArraySamples(r, "")}})};
+}
+
 void Remove(std::vector<RawProperty>& geom, const std::string& name) {
   std::erase_if(geom, [&](const RawProperty& p) { return p.name == name; });
 }
@@ -220,7 +222,18 @@ TEST(ReaderCurves, OpeningChecks) {
       {"indexed width without indices", [](RawArchive& r, auto& g) {
          g.push_back({"width", PropertyType::Compound, {}, "", Compound(r, {{".vals", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, "")}})});
        }, missing + "width"},
-      {"user properties not a compound", [](RawArchive& r, auto& g) { g.push_back({".userProperties", PropertyType::Scalar, {Pod::Int32, 1}, "", ScalarSamples(r, Bytes<std::int32_t>({1}))}); }, ""},
+      {"indexed uv", [](RawArchive& r, auto& g) { g.push_back(Indexed(r, "uv", {Pod::Float32, 2})); }, ""},
+      {"indexed normals", [](RawArchive& r, auto& g) { g.push_back(Indexed(r, "N", {Pod::Float32, 3})); }, ""},
+      {"indexed uv of three floats", [](RawArchive& r, auto& g) { g.push_back(Indexed(r, "uv", {Pod::Float32, 3})); }, mismatch + "uv"},
+      {"indexed normals without indices", [](RawArchive& r, auto& g) {
+         g.push_back({"N", PropertyType::Compound, {}, "", Compound(r, {{".vals", PropertyType::Array, {Pod::Float32, 3}, "", ArraySamples(r, "")}})});
+       }, missing + "N"},
+      {"user properties not a compound", [](RawArchive& r, auto& g) { g.push_back({".userProperties", PropertyType::Scalar, {Pod::Int32, 1}, "", ScalarSamples(r, Bytes<std::int32_t>({1}))}); }, mismatch + ".userProperties"},
+      {"geometry parameters not a compound", [](RawArchive& r, auto& g) { g.push_back({".arbGeomParams", PropertyType::Array, {Pod::Float32, 1}, "", ArraySamples(r, "")}); }, mismatch + ".arbGeomParams"},
+      {"geometry parameters whose last copy is not a compound", [](RawArchive& r, auto& g) {
+         g.push_back({".arbGeomParams", PropertyType::Compound, {}, "", Compound(r, {})});
+         g.push_back({".arbGeomParams", PropertyType::Scalar, {Pod::Float32, 1}, "", ScalarSamples(r, Bytes<float>({1}))});
+       }, mismatch + ".arbGeomParams"},
   };
   for (const Case& c : cases) EXPECT_EQ(OpenError(CurvesArchive(c.edit)), c.error) << c.what;
 
@@ -232,21 +245,20 @@ TEST(ReaderCurves, MissingPositionsOrCountsAreReported) {
   struct Case {
     const char* what;
     GeomEdit edit;
-    std::size_t num_positions;
   };
   const Case cases[] = {
-      {"positions absent", [](RawArchive&, auto& g) { Remove(g, "P"); }, 0},
-      {"counts absent", [](RawArchive&, auto& g) { Remove(g, "nVertices"); }, 2},
-      {"positions without samples", [](RawArchive&, auto& g) { Named(g, "P").num_samples = 0, Named(g, "P").group = 0; }, 0},
+      {"positions absent", [](RawArchive&, auto& g) { Remove(g, "P"); }},
+      {"counts absent", [](RawArchive&, auto& g) { Remove(g, "nVertices"); }},
+      {"positions without samples", [](RawArchive&, auto& g) { Named(g, "P").num_samples = 0, Named(g, "P").group = 0; }},
   };
   for (const Case& c : cases) {
     const auto file = CurvesArchive(c.edit);
     const abc::ArchiveReader archive(file);
     const CurvesReader curves(archive.Top().Child(0));
     EXPECT_FALSE(curves.HasPositionsAndCounts()) << c.what;
-    EXPECT_EQ(curves.NumPositions(), c.num_positions) << c.what;
     const abc::CurvesSampleData sample = curves.ReadSample();
     EXPECT_TRUE(sample.positions.empty()) << c.what;
+    EXPECT_TRUE(sample.vertex_counts.empty()) << c.what;
     EXPECT_EQ(curves.ReadKind().type, abc::CurveType::Linear) << c.what;
   }
 }
@@ -295,11 +307,16 @@ TEST(ReaderCurves, LargePositionsReadWhole) {
   });
   const abc::ArchiveReader archive(file);
   const CurvesReader curves(archive.Top().Child(0));
-  EXPECT_EQ(curves.NumPositions(), kPoints);
   const abc::CurvesSampleData sample = curves.ReadSample();
   ASSERT_EQ(sample.positions.size(), kPoints);
-  EXPECT_EQ(sample.positions.back().z, static_cast<float>(kPoints - 1));
-  EXPECT_EQ(sample.positions.front().z, 0.0f);
+  EXPECT_EQ(sample.positions[kPoints - 1].z, static_cast<float>(kPoints - 1));
+  EXPECT_EQ(sample.positions[0].z, 0.0f);
+  std::size_t visited = 0;
+  for (const Imath::V3f point : sample.positions) {
+    if (point.z != static_cast<float>(visited)) break;
+    ++visited;
+  }
+  EXPECT_EQ(visited, kPoints) << "the iteration visits each stored point in order";
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "abc_writer/node_creation.h"
 #include "abc_writer/property_writers.h"
 
-#include "abc/writer_test_support.h"
+#include "abc_writer/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST(WriterPropertyTest, KindsGroomFixtureMatchesReference) {
                            R"(["groom_version_major","groom_version_minor","groom_tool"]})");
   curves.Close();
   archive.Close();
-  ExpectSameArchive(out.str(), ReadFile("export/kinds_groom.abc"));
+  ExpectSameArchive(out.str(), "export/kinds_groom.abc");
 }
 
 // Each overload's data type and metadata, read back from the header and the metadata table.

@@ -3,7 +3,8 @@
 
 #include "abc_reader/archive_reader.h"
 #include "abc_reader/reader_errors.h"
-#include "reader_test_support.h"
+
+#include "abc_reader/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ using abc::DataType;
 using abc::ObjectReader;
 using abc::Pod;
 using abc::PropertyType;
-using reader_test::ChildNamed;
 using reader_test::LoadFixture;
+using reader_test::StoredTimeSamplings;
 using reader_test::ValuesOf;
 
 std::vector<std::int32_t> ScalarInt32Series(const CompoundReader& props, std::string_view name) {
@@ -36,19 +37,17 @@ std::vector<std::int32_t> ScalarInt32Series(const CompoundReader& props, std::st
 TEST(ReaderArchive, ExampleAHeadersAndSamples) {
   const auto bytes = LoadFixture("alembic-examples/example_a.abc");
   const ArchiveReader archive(bytes);
-  EXPECT_EQ(archive.LibraryVersion(), 10809);
   EXPECT_EQ(archive.Metadata().Get("_ai_AlembicVersion"), "Alembic 1.8.9 (built Dec 13 2026 12:48:20)");
-  ASSERT_EQ(archive.TimeSamplings().size(), 1u);
-  EXPECT_EQ(archive.TimeSamplings()[0].max_samples, 1u);
-  EXPECT_EQ(archive.TimeSamplings()[0].stored_times, std::vector<double>{0.0});
+  const std::vector<abc::TimeSampling> samplings = StoredTimeSamplings(bytes);
+  ASSERT_EQ(samplings.size(), 1u);
+  EXPECT_EQ(samplings[0].max_samples, 1u);
+  EXPECT_EQ(samplings[0].stored_times, std::vector<double>{0.0});
 
   const ObjectReader top = archive.Top();
-  EXPECT_EQ(top.Name(), "ABC");
   EXPECT_EQ(&top.Metadata(), &archive.Metadata());
   EXPECT_EQ(top.Properties().NumProperties(), 0u);
   ASSERT_EQ(top.NumChildren(), 1u);
   const ObjectReader node = top.Child(0);
-  EXPECT_EQ(node.Name(), "node");
   EXPECT_EQ(node.NumChildren(), 0u);
 
   const CompoundReader props = node.Properties();
@@ -70,7 +69,6 @@ TEST(ReaderArchive, ExampleAHeadersAndSamples) {
   EXPECT_EQ(sample.dims, std::vector<std::uint64_t>{2});
   EXPECT_EQ(sample.num_elements, 2u);
   EXPECT_EQ(ValuesOf<float>(sample.bytes), (std::vector<float>{1.0f, 2.0f}));
-  EXPECT_EQ(props.ReadArrayElementCount(1, 0), 2u);
   EXPECT_EQ(props.Find("f32"), &props.Header(1));
   EXPECT_EQ(props.Find("missing"), nullptr);
 }
@@ -79,7 +77,6 @@ TEST(ReaderArchive, ExampleBCurvesHeaders) {
   const auto bytes = LoadFixture("alembic-examples/example_b_curves.abc");
   const ArchiveReader archive(bytes);
   const ObjectReader curves = archive.Top().Child(0);
-  EXPECT_EQ(curves.Name(), "Example");
   EXPECT_EQ(curves.Metadata().Get("schemaObjTitle"), "AbcGeom_Curve_v2:.geom");
 
   const CompoundReader geom = curves.Properties().Compound(".geom");
@@ -113,7 +110,7 @@ TEST(ReaderArchive, ExampleCSamplingsAndArchiveMetadata) {
   const ArchiveReader archive(bytes);
   EXPECT_EQ(archive.Metadata().Get("Alpha"), "x");
   EXPECT_EQ(archive.Metadata().Get("zeta"), "1");
-  const auto samplings = archive.TimeSamplings();
+  const std::vector<abc::TimeSampling> samplings = StoredTimeSamplings(bytes);
   ASSERT_EQ(samplings.size(), 4u);
   EXPECT_EQ(samplings[1].max_samples, 5u);
   EXPECT_EQ(samplings[1].time_per_cycle, 1.0 / 24.0);
@@ -126,7 +123,7 @@ TEST(ReaderArchive, ExampleCSamplingsAndArchiveMetadata) {
 TEST(ReaderArchive, ExampleCRepeatedScalarSamples) {
   const auto bytes = LoadFixture("alembic-examples/example_c_features.abc");
   const ArchiveReader archive(bytes);
-  const ObjectReader obj = ChildNamed(archive.Top(), "obj");
+  const ObjectReader obj = archive.Top().Child(0);
   EXPECT_EQ(obj.Metadata().Get("long"), std::string(300, 'L'));
   const CompoundReader props = obj.Properties();
 
@@ -156,7 +153,7 @@ TEST(ReaderArchive, ExampleCRepeatedScalarSamples) {
 TEST(ReaderArchive, ExampleCArraysStringsAndDims) {
   const auto bytes = LoadFixture("alembic-examples/example_c_features.abc");
   const ArchiveReader archive(bytes);
-  const CompoundReader props = ChildNamed(archive.Top(), "obj").Properties();
+  const CompoundReader props = archive.Top().Child(0).Properties();
 
   // Shared data block read under two PODs.
   EXPECT_EQ(ValuesOf<float>(props.ReadArray(*props.IndexOf("dupA"), 0).bytes), (std::vector<float>{1, 2}));
@@ -199,7 +196,6 @@ TEST(ReaderArchive, ExampleCInstanceResolvesToTarget) {
   const ObjectReader target = top.Child(1);
   const ObjectReader instance = top.Child(2);
   EXPECT_TRUE(instance.Valid());
-  EXPECT_EQ(instance.Name(), "inst");
   // The target's header: its (empty) metadata, not isInstance=1.
   EXPECT_EQ(instance.Metadata().Get("isInstance"), "");
   EXPECT_EQ(&instance.Metadata(), &target.Metadata());
@@ -225,7 +221,7 @@ TEST(ReaderArchive, EmptyArchiveHasOnlyTheTop) {
   const ArchiveReader archive(bytes);
   EXPECT_EQ(archive.Top().NumChildren(), 0u);
   EXPECT_EQ(archive.Top().Properties().NumProperties(), 0u);
-  EXPECT_EQ(archive.TimeSamplings()[0].max_samples, 0u);
+  EXPECT_EQ(StoredTimeSamplings(bytes).at(0).max_samples, 0u);
 }
 
 TEST(ReaderArchive, InvalidHandlesAreEmpty) {

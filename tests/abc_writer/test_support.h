@@ -3,24 +3,17 @@
 // differ from the reference (the version text in the archive metadata).
 
 #include "abc_writer/archive_writer.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace writer_test {
-
-inline std::string ReadFile(const std::string& name) {
-  std::ifstream in(std::string(MIRAVEL_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Blanks the 42 bytes of the "_ai_AlembicVersion" value.
 inline std::string MaskVersion(std::string archive) {
@@ -31,10 +24,11 @@ inline std::string MaskVersion(std::string archive) {
   return archive;
 }
 
-// The first differing offset, for a readable failure instead of two binary strings.
+// Expects `written` to be the test data file `reference`; a failure names the first
+// differing offset instead of printing two binary strings.
 inline void ExpectSameArchive(const std::string& written, const std::string& reference) {
   const std::string a = MaskVersion(written);
-  const std::string b = MaskVersion(reference);
+  const std::string b = MaskVersion(test_support::ReadFile(test_support::TestData(reference)));
   std::size_t at = 0;
   while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
   EXPECT_TRUE(a == b) << "sizes " << a.size() << " and " << b.size() << ", first difference at offset 0x" << std::hex

@@ -1,8 +1,12 @@
 #pragma once
-// Helpers shared by the reader tests: fixture bytes, typed views of samples and a walk that
-// touches every object, property header and sample an archive holds.
+// Helpers shared by the reader tests: fixture bytes, typed views of samples, the stored time
+// samplings and a walk that touches every object, property header and sample an archive holds.
 
+#include "abc_format/archive_format.h"
 #include "abc_reader/archive_reader.h"
+#include "abc_reader_internal/header_reader.h"
+#include "ogawa/ogawa_reader.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +14,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace reader_test {
 
+// The bytes of a file in the test data folder.
 inline std::vector<std::byte> LoadFixture(const std::string& name) {
-  std::ifstream in(std::string(MIRAVEL_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<std::byte> bytes(text.size());
-  if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
-  return bytes;
+  return test_support::ReadFile<std::vector<std::byte>>(test_support::TestData(name));
 }
 
 template <class T>
@@ -34,14 +32,10 @@ std::vector<T> ValuesOf(std::span<const std::byte> bytes) {
   return values;
 }
 
-// The child of `object` named `name`; fails the test when absent.
-inline abc::ObjectReader ChildNamed(const abc::ObjectReader& object, std::string_view name) {
-  for (std::size_t i = 0; i < object.NumChildren(); ++i) {
-    abc::ObjectReader child = object.Child(i);
-    if (child.Name() == name) return child;
-  }
-  ADD_FAILURE() << "no child " << name;
-  return {};
+// The time samplings `file` stores, as the reader parses them.
+inline std::vector<abc::TimeSampling> StoredTimeSamplings(std::span<const std::byte> file) {
+  const ogawa::File container(file);
+  return abc::detail::ParseTimeSamplings(container.ReadData(container.Root().ChildRef(abc::kTimeSamplingsChild)));
 }
 
 // Every object of `archive` in walk order (pre-order, children in index order), found with

@@ -6,8 +6,9 @@
 #include "abc_reader/reader_errors.h"
 #include "abc_reader/schema_match.h"
 #include "abc_reader/typed_property_reader.h"
-#include "reader_raw_archive.h"
-#include "reader_test_support.h"
+
+#include "abc_reader/raw_archive.h"
+#include "abc_reader/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,9 @@
 
 #include "abc_reader/archive_reader.h"
 #include "abc_reader/reader_errors.h"
-#include "reader_raw_archive.h"
-#include "reader_test_support.h"
+
+#include "abc_reader/raw_archive.h"
+#include "abc_reader/test_support.h"
 #include "support/message_of.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,6 @@ TEST(ReaderSafety, InstanceResolution) {
     const std::string error = MessageOf([&] {
       const ArchiveReader archive(file);
       const abc::ObjectReader instance = archive.Top().Child(0).Child(1);
-      EXPECT_EQ(instance.Name(), "inst");
       outcome = instance.Valid() ? "valid" : "invalid";
       if (!instance.Valid()) {
         EXPECT_EQ(instance.NumChildren(), 0u);

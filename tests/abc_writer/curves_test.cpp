@@ -5,7 +5,7 @@
 #include "abc_writer/node_creation.h"
 #include "abc_writer/property_writers.h"
 
-#include "abc/writer_test_support.h"
+#include "abc_writer/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST(WriterCurvesTest, ExampleBMatchesReference) {
   abc::Close(major);
   curves.Close();
   archive.Close();
-  ExpectSameArchive(out.str(), ReadFile("alembic-examples/example_b_curves.abc"));
+  ExpectSameArchive(out.str(), "alembic-examples/example_b_curves.abc");
 }
 
 // /ABC -> object -> its compound -> ".geom": the children of the ".geom" group.

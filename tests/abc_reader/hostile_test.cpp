@@ -10,8 +10,9 @@
 #include "abc_reader/xform_reader.h"
 #include "abc_reader_internal/archive_reader_state.h"
 #include "ogawa/resource_bounds.h"
-#include "reader_raw_archive.h"
-#include "reader_test_support.h"
+
+#include "abc_reader/raw_archive.h"
+#include "abc_reader/test_support.h"
 #include "support/damaged_copies.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,8 @@ bool IsReaderMessage(std::string_view message) {
 void ReadCurves(const abc::ObjectReader& object) {
   const abc::CurvesReader curves(object);
   (void)curves.Variance();
-  (void)curves.NumPositions();
   (void)curves.ReadKind();
-  (void)curves.ReadSample();
+  for (const Imath::V3f point : curves.ReadSample().positions) (void)point;
   if (curves.HasWidths()) (void)curves.ReadWidths();
   for (const abc::CompoundReader& compound : {curves.ArbGeomParams(), curves.UserProperties()}) {
     for (std::size_t i = 0; i < compound.NumProperties(); ++i) {
