@@ -99,10 +99,11 @@ void WriteUserProperties(const groom::ValidGroom& valid, abc::CompoundWriter use
 
 }  // namespace
 
-void ExportGroom(const groom::Groom& groom, const std::filesystem::path& destination) {
+void ExportGroom(const groom::Groom& groom, const std::filesystem::path& destination, fileio::Existing existing) {
   const groom::ValidGroom valid = groom::ValidateGroomDocument(groom);
   const fileio::OutputMessages messages{"Cannot create Alembic output", "Failed writing Alembic output"};
-  fileio::WriteStagedFile(destination, messages, [&](std::ostream& out) { WriteGroomArchive(groom, valid, out); });
+  fileio::WriteStagedFile(
+      destination, messages, [&](std::ostream& out) { WriteGroomArchive(groom, valid, out); }, existing);
 }
 
 void WriteGroomArchive(const groom::Groom& groom, const groom::ValidGroom& valid, std::ostream& out) {

@@ -20,8 +20,8 @@ groom::Groom TakeGroom(const GroomSource& source) {
 
 }  // namespace
 
-void WriteGroom(const GroomSource& source, const std::filesystem::path& destination) {
-  abc_export::ExportGroom(TakeGroom(source), destination);
+void WriteGroom(const GroomSource& source, const std::filesystem::path& destination, fileio::Existing existing) {
+  abc_export::ExportGroom(TakeGroom(source), destination, existing);
 }
 
 std::string WriteGroomBytes(const GroomSource& source) {

@@ -2,6 +2,7 @@
 // `write` as one sequence of steps, for the program and the Python module alike: the groom
 // from its source, then the export. The path tests come before, in the caller.
 
+#include "fileio/staged_output.h"
 #include "groom/groom.h"
 
 #include <filesystem>
@@ -16,7 +17,8 @@ using GroomSource = std::function<std::optional<groom::Groom>()>;
 
 // Takes the groom from `source` and exports it to `destination`. Throws "Malformed groom JSON"
 // when the source gives none, the source's own failures, and the export's.
-void WriteGroom(const GroomSource& source, const std::filesystem::path& destination);
+void WriteGroom(const GroomSource& source, const std::filesystem::path& destination,
+                fileio::Existing existing = fileio::Existing::kKeep);
 
 // The archive of the groom from `source`, in memory: the same steps without files.
 std::string WriteGroomBytes(const GroomSource& source);

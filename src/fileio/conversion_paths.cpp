@@ -1,6 +1,7 @@
 #include "fileio/conversion_paths.h"
 
 #include "fileio/absolute_path.h"
+#include "fileio/file_system_error.h"
 #include "fileio/path_status.h"
 
 #include <stdexcept>
@@ -12,7 +13,7 @@ void CheckInputIsNotOutput(const std::filesystem::path& input, const std::filesy
 }
 
 void CheckDestinationIsFree(const std::filesystem::path& output) {
-  if (ObjectExistsAt(output)) throw std::runtime_error("Destination exists; choose a new filename");
+  if (ObjectExistsAt(output)) ThrowDestinationExists();
 }
 
 }  // namespace fileio

@@ -24,14 +24,29 @@ std::string Prefix(std::string_view operation, std::error_code error) {
 
 }  // namespace
 
+FileCondition ConditionOf(std::error_code error) {
+  if (error == std::errc::file_exists) return FileCondition::kExists;
+  if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+    return FileCondition::kNotFound;
+  }
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+    return FileCondition::kPermission;
+  }
+  return FileCondition::kOther;
+}
+
+void ThrowDestinationExists() {
+  throw FileError("Destination exists; choose a new filename", FileCondition::kExists);
+}
+
 void ThrowFileSystemError(std::string_view operation, std::error_code error,
                           const std::filesystem::path& path) {
-  throw std::runtime_error(Prefix(operation, error) + Quoted(path));
+  throw FileError(Prefix(operation, error) + Quoted(path), ConditionOf(error));
 }
 
 void ThrowFileSystemError(std::string_view operation, std::error_code error,
                           const std::filesystem::path& first, const std::filesystem::path& second) {
-  throw std::runtime_error(Prefix(operation, error) + Quoted(first) + ", " + Quoted(second));
+  throw FileError(Prefix(operation, error) + Quoted(first) + ", " + Quoted(second), ConditionOf(error));
 }
 
 }  // namespace fileio

@@ -3,16 +3,34 @@
 // then the path (or both paths) in double quotes.
 
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
 
 namespace fileio {
 
-// Throws std::runtime_error("<operation>: <system text>: \"<path>\"").
+// The file-system conditions a caller may act on: something is in the way, something is
+// missing, or a permission is refused.
+enum class FileCondition { kOther, kExists, kNotFound, kPermission };
+
+// A failure that is one of those conditions, with the message the program prints.
+struct FileError : std::runtime_error {
+  FileError(const std::string& message, FileCondition condition) : std::runtime_error(message), condition(condition) {}
+  FileCondition condition;
+};
+
+// The condition an operating-system error stands for.
+[[nodiscard]] FileCondition ConditionOf(std::error_code error);
+
+// "Destination exists; choose a new filename", as a FileError of kExists.
+[[noreturn]] void ThrowDestinationExists();
+
+// Throws a FileError("<operation>: <system text>: \"<path>\"") of the error's condition.
 [[noreturn]] void ThrowFileSystemError(std::string_view operation, std::error_code error,
                                        const std::filesystem::path& path);
 
-// Throws std::runtime_error("<operation>: <system text>: \"<first>\", \"<second>\"").
+// Throws a FileError("<operation>: <system text>: \"<first>\", \"<second>\"").
 [[noreturn]] void ThrowFileSystemError(std::string_view operation, std::error_code error,
                                        const std::filesystem::path& first,
                                        const std::filesystem::path& second);

@@ -11,16 +11,22 @@ namespace {
 
 // Chooses the message for an input that could not be opened. The path is examined only to
 // word the message; nothing is read through it.
-[[noreturn]] void ThrowOpenFailure(const std::filesystem::path& path, const InputMessages& messages) {
-  if (std::filesystem::is_regular_file(QueryStatus(path, "status"))) throw std::runtime_error(messages.open);
-  throw std::runtime_error(messages.missing);
+[[noreturn]] void ThrowOpenFailure(const std::filesystem::path& path, std::error_code error,
+                                   const InputMessages& messages) {
+  const FileCondition condition = ConditionOf(error);
+  if (std::filesystem::is_regular_file(QueryStatus(path, "status"))) {
+    throw FileError(messages.open, condition == FileCondition::kPermission ? condition : FileCondition::kOther);
+  }
+  throw FileError(messages.missing, condition == FileCondition::kNotFound ? condition : FileCondition::kOther);
 }
 
 }  // namespace
 
 AdmittedFile AdmitInputFile(const std::filesystem::path& path, const InputMessages& messages) {
   AdmittedFile admitted;
-  if (platform::OpenForReading(path, admitted.file)) ThrowOpenFailure(path, messages);
+  if (const std::error_code error = platform::OpenForReading(path, admitted.file)) {
+    ThrowOpenFailure(path, error, messages);
+  }
   platform::OpenedFileFacts facts;
   if (const std::error_code error = platform::QueryOpenedFile(admitted.file, facts)) {
     ThrowFileSystemError("status", error, path);

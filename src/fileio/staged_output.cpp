@@ -13,7 +13,6 @@
 namespace fileio {
 namespace {
 
-constexpr const char* kDestinationExists = "Destination exists; choose a new filename";
 constexpr const char* kNoDirectory = "Destination directory does not exist";
 
 std::int64_t SteadyClockNanoseconds() {
@@ -48,21 +47,25 @@ void WriteAndClose(OutputFileBuffer& file, const OutputMessages& messages,
 }  // namespace
 
 StagedOutput::StagedOutput(std::filesystem::path destination, std::filesystem::path temporary_name,
-                           platform::OutputFolder folder)
+                           platform::OutputFolder folder, Existing existing)
     : destination_(std::move(destination)),
       temporary_(destination_.parent_path() / temporary_name),
       destination_name_(destination_.filename()),
       temporary_name_(std::move(temporary_name)),
-      folder_(std::move(folder)) {}
+      folder_(std::move(folder)),
+      existing_(existing) {}
 
 StagedOutput::~StagedOutput() { Discard(); }
 
-StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination) {
-  return Prepare(destination, SteadyClockNanoseconds());
+StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, Existing existing) {
+  return Prepare(destination, SteadyClockNanoseconds(), existing);
 }
 
-StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std::int64_t clock_nanoseconds) {
-  if (ObjectExistsAt(destination)) throw std::runtime_error(kDestinationExists);
+StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std::int64_t clock_nanoseconds,
+                                   Existing existing) {
+  const bool taken = existing == Existing::kKeep ? ObjectExistsAt(destination)
+                                                 : std::filesystem::is_directory(QueryStatus(destination, "status"));
+  if (taken) ThrowDestinationExists();
   // parent_path drops the last element and the separators before it; "/name" gives "/".
   const std::filesystem::path parent = destination.parent_path();
   if (!std::filesystem::is_directory(QueryStatus(parent, "status"))) throw std::runtime_error(kNoDirectory);
@@ -77,7 +80,7 @@ StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std
   if (const std::error_code error = platform::CheckNamesRemovable(folder)) {
     ThrowFileSystemError("rename", error, parent / temporary_name, destination);
   }
-  return StagedOutput(destination, std::move(temporary_name), std::move(folder));
+  return StagedOutput(destination, std::move(temporary_name), std::move(folder), existing);
 }
 
 std::unique_ptr<OutputFileBuffer> StagedOutput::CreateTemporary() {
@@ -97,19 +100,22 @@ void StagedOutput::Commit() {
   platform::CommitResult result;
   {
     platform::TerminationHold hold;
-    if (const std::error_code error =
-            platform::CommitNoReplace(folder_, temporary_name_, *created_, destination_name_, result)) {
-      ThrowFileSystemError("rename", error, temporary_, destination_);
-    }
-    if (result.outcome == platform::CommitOutcome::destination_taken) throw std::runtime_error(kDestinationExists);
+    const std::error_code error =
+        existing_ == Existing::kReplace
+            ? platform::CommitReplacing(folder_, temporary_name_, destination_name_)
+            : platform::CommitNoReplace(folder_, temporary_name_, *created_, destination_name_, result);
+    if (error) ThrowFileSystemError("rename", error, temporary_, destination_);
+    if (existing_ == Existing::kReplace) result.outcome = platform::CommitOutcome::committed;
+    if (result.outcome == platform::CommitOutcome::destination_taken) ThrowDestinationExists();
     // The output is in place: the run finishes, whatever termination request comes now.
     platform::DisarmAsCommitted();
     committed = *std::exchange(created_, std::nullopt);
   }
   if (const std::error_code error = platform::FlushFolder(folder_, destination_name_, committed)) {
     // A name that may not survive a power loss is no result: the destination goes again, but
-    // only while it is still the file this run put there, and a link it replaced comes back.
-    platform::UndoCommit(folder_, destination_name_, committed, result);
+    // only while it is still the file this run put there, and a link it replaced comes back. A
+    // replaced file is gone already: the complete output stays in its place.
+    if (existing_ == Existing::kKeep) platform::UndoCommit(folder_, destination_name_, committed, result);
     ThrowFileSystemError("flush", error, folder_.path);
   }
 }
@@ -123,9 +129,9 @@ void StagedOutput::Discard() noexcept {
 }
 
 void WriteStagedFile(const std::filesystem::path& destination, const OutputMessages& messages,
-                     const std::function<void(std::ostream&)>& write_content) {
+                     const std::function<void(std::ostream&)>& write_content, Existing existing) {
   // Leaving this scope by an error closes the file, then discards it (declaration order).
-  StagedOutput staged = StagedOutput::Prepare(destination);
+  StagedOutput staged = StagedOutput::Prepare(destination, existing);
   const std::unique_ptr<OutputFileBuffer> file = staged.CreateTemporary();
   if (!file) throw std::runtime_error(messages.create);
   WriteAndClose(*file, messages, write_content);

@@ -16,6 +16,10 @@
 
 namespace fileio {
 
+// What a staged output may do to what is at its destination: never replace it (the program's
+// rule), or replace a file there once the output is complete (a directory is still refused).
+enum class Existing { kKeep, kReplace };
+
 class StagedOutput {
  public:
   // Tests the destination and its directory, opens the directory and names a free temporary
@@ -25,11 +29,13 @@ class StagedOutput {
   // "Destination directory does not exist", "Temporary output collision" or a file-system error
   // (among them "rename" for a folder whose names cannot be removed, an append-only one, where
   // the temporary file could neither be committed nor removed).
-  static StagedOutput Prepare(const std::filesystem::path& destination);
+  // With Existing::kReplace only a directory at the destination fails the test.
+  static StagedOutput Prepare(const std::filesystem::path& destination, Existing existing = Existing::kKeep);
 
   // Prepare with a given clock reading in place of the steady clock's, so a collision can be
   // staged deliberately.
-  static StagedOutput Prepare(const std::filesystem::path& destination, std::int64_t clock_nanoseconds);
+  static StagedOutput Prepare(const std::filesystem::path& destination, std::int64_t clock_nanoseconds,
+                              Existing existing = Existing::kKeep);
 
   StagedOutput(const StagedOutput&) = delete;
   StagedOutput& operator=(const StagedOutput&) = delete;
@@ -52,6 +58,8 @@ class StagedOutput {
   // when that fails, the destination is removed again while it is still this file, and a link
   // it replaced is put back. Throws "Destination exists; choose a new filename", the
   // file-system error "rename", or "flush" for the directory.
+  // With Existing::kReplace the temporary file replaces what is at the destination in one
+  // step instead, and stays there when the flush fails (what it replaced is gone by then).
   // Precondition: the temporary file is complete, flushed and closed.
   void Commit();
 
@@ -61,7 +69,7 @@ class StagedOutput {
 
  private:
   StagedOutput(std::filesystem::path destination, std::filesystem::path temporary_name,
-               platform::OutputFolder folder);
+               platform::OutputFolder folder, Existing existing);
 
   std::filesystem::path destination_;
   std::filesystem::path temporary_;
@@ -69,6 +77,7 @@ class StagedOutput {
   std::filesystem::path temporary_name_;
   platform::OutputFolder folder_;
   std::optional<platform::FileIdentity> created_;  // the temporary file while it is ours
+  Existing existing_;
 };
 
 struct OutputMessages {
@@ -82,6 +91,6 @@ struct OutputMessages {
 // error continues. The stream supports tellp/seekp.
 // Precondition: `destination` is absolute.
 void WriteStagedFile(const std::filesystem::path& destination, const OutputMessages& messages,
-                     const std::function<void(std::ostream&)>& write_content);
+                     const std::function<void(std::ostream&)>& write_content, Existing existing = Existing::kKeep);
 
 }  // namespace fileio

@@ -34,6 +34,11 @@ std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesyste
                                 const FileIdentity& identity, const std::filesystem::path& destination,
                                 CommitResult& result);
 
+// Renames `temporary` to `destination`, both names in `folder`, replacing in one step the file
+// or link at the destination, if any (a directory there fails the rename).
+[[nodiscard]] std::error_code CommitReplacing(const OutputFolder& folder, const std::filesystem::path& temporary,
+                                              const std::filesystem::path& destination);
+
 // Makes the folder's entries durable (on platforms where a rename is made durable through its
 // folder). `committed` is the file just renamed to `name`: in a folder that cannot be flushed
 // itself (one that may be written but not read), its file system is flushed through it.

@@ -1,5 +1,6 @@
 #include "python/conversion_failure.h"
 
+#include "fileio/file_system_error.h"
 #include "groom/groom_error.h"
 #include "python/utf8_text.h"
 
@@ -7,6 +8,14 @@ namespace python {
 
 ConversionFailure::ConversionFailure(const std::exception& error) : std::runtime_error(error.what()) {
   if (const auto* groom_error = dynamic_cast<const groom::GroomError*>(&error)) member = groom_error->member;
+  if (const auto* file_error = dynamic_cast<const fileio::FileError*>(&error)) {
+    switch (file_error->condition) {
+      case fileio::FileCondition::kExists: condition = "exists"; break;
+      case fileio::FileCondition::kNotFound: condition = "not_found"; break;
+      case fileio::FileCondition::kPermission: condition = "permission"; break;
+      case fileio::FileCondition::kOther: break;
+    }
+  }
 }
 
 void RegisterConversionFailure(pybind11::module_& module) {

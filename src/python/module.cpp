@@ -28,16 +28,18 @@ namespace {
 namespace py = pybind11;
 
 // The program's order on json.dumps of the groom: json.dumps's own refusals first, then the
-// path tests, the text, the export.
-void Write(py::handle groom, py::handle path) {
+// path tests, the text, the export. With `overwrite` the destination test is the staged
+// output's: only a directory there is refused.
+void Write(py::handle groom, py::handle path, bool overwrite) {
   const std::string path_bytes = PathArgumentBytes(path);
   GroomFromPython converter;
   converter.Build(groom);
   py::gil_scoped_release release;
   RunConversion([&] {
     const std::filesystem::path destination = fileio::MakeAbsolutePath(path_bytes);
-    fileio::CheckDestinationIsFree(destination);
-    conversion::WriteGroom([&] { return converter.Finish(); }, destination);
+    if (!overwrite) fileio::CheckDestinationIsFree(destination);
+    const fileio::Existing existing = overwrite ? fileio::Existing::kReplace : fileio::Existing::kKeep;
+    conversion::WriteGroom([&] { return converter.Finish(); }, destination, existing);
   });
 }
 

@@ -160,6 +160,13 @@ std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesyste
   return ReplaceDanglingLink(at, from, to, result);
 }
 
+std::error_code CommitReplacing(const OutputFolder& folder, const std::filesystem::path& temporary,
+                                const std::filesystem::path& destination) {
+  const int at = Descriptor(folder.handle);
+  if (::renameat(at, temporary.c_str(), at, destination.c_str()) != 0) return LastError();
+  return {};
+}
+
 std::error_code FlushFolder(const OutputFolder& folder, const std::filesystem::path& name,
                             const FileIdentity& committed) {
   if (RetryOnInterrupt([&] { return ::fsync(Descriptor(folder.handle)); }) == 0) return {};

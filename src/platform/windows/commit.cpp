@@ -26,6 +26,14 @@ std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesyste
   return {};
 }
 
+std::error_code CommitReplacing(const OutputFolder& folder, const std::filesystem::path& temporary,
+                                const std::filesystem::path& destination) {
+  const std::wstring from = windows::SystemPath(folder.path / temporary);
+  const std::wstring to = windows::SystemPath(folder.path / destination);
+  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
+  return windows::ErrorCode(::GetLastError());
+}
+
 std::error_code FlushFolder(const OutputFolder&, const std::filesystem::path&, const FileIdentity&) { return {}; }
 
 // No link is ever replaced here: taking a commit back is removing its file.

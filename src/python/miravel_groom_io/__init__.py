@@ -80,7 +80,9 @@ def _warn_of_misspelled_collections(groom: Any) -> None:
     if not isinstance(groom, Mapping):
         return
     for name in groom:
-        if isinstance(name, str) and name.endswith("_attributes") and name not in _COLLECTIONS:
+        # The system's own bookkeeping members ("miravel_...") are no misspellings.
+        if (isinstance(name, str) and name.endswith("_attributes") and name not in _COLLECTIONS
+                and not name.startswith("miravel_")):
             warnings.warn(f"groom member {name!r} is not an attribute collection "
                           f"({', '.join(_COLLECTIONS)}); it is carried as it is", UserWarning, stacklevel=3)
 
@@ -91,7 +93,7 @@ def _with_strand_rows(groom: Any) -> Any:
     if not isinstance(groom, dict):
         return groom
     positions = groom.get("positions")
-    if getattr(positions, "ndim", None) != 3:
+    if getattr(positions, "ndim", None) != 3 or positions.shape[2] != 3:
         return groom
     import numpy
 
@@ -102,7 +104,7 @@ def _with_strand_rows(groom: Any) -> Any:
         raise Error("Strand counts do not match point count", "counts")
     flattened = {}
     for name, value in groom.items():
-        flattened[name] = rows.reshape(strands * points, *rows.shape[2:]) if name == "positions" else value
+        flattened[name] = rows.reshape(strands * points, 3) if name == "positions" else value
         if name == "positions" and "counts" not in groom:
             flattened["counts"] = implied
     return flattened
