@@ -5,7 +5,7 @@
 # converts the bundled example both ways there. Prints the wheel's path as its last line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" python3-build python3-venv python3-setuptools python3-wheel python3-pip
+"$root/scripts/install-deps.sh"
 out=$root/build/wheel
 rm -rf "$out" "$root/build/wheel-venv"
 # setuptools keeps its intermediate files in build/ and its metadata beside the sources.
