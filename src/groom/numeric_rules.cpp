@@ -40,28 +40,6 @@ const char* ConvertStrictInt32(const Value& value, std::int32_t& out) {
   return number == nullptr ? kNotInt32 : ConvertStrictInt32(*number, out);
 }
 
-namespace {
-
-template <typename T, typename Input>
-T ThrowOnFailure(const Input& input) {
-  T out{};
-  const char* failure = nullptr;
-  if constexpr (std::is_same_v<T, float>) {
-    failure = ConvertPlausibleFloat(input, out);
-  } else {
-    failure = ConvertStrictInt32(input, out);
-  }
-  if (failure != nullptr) throw std::runtime_error(failure);
-  return out;
-}
-
-}  // namespace
-
-float ReadPlausibleFloat(Number number) { return ThrowOnFailure<float>(number); }
-float ReadPlausibleFloat(const Value& value) { return ThrowOnFailure<float>(value); }
-std::int32_t ReadStrictInt32(Number number) { return ThrowOnFailure<std::int32_t>(number); }
-std::int32_t ReadStrictInt32(const Value& value) { return ThrowOnFailure<std::int32_t>(value); }
-
 std::optional<std::uint64_t> ReadDeclaredCount(const Value& value) {
   // Only integer literals count; a double never does, even when integral.
   const Number* number = AsNumber(value);

@@ -1,7 +1,7 @@
 #pragma once
-// The numeric rules every value passes on its way from a groom into an archive. Each rule
-// comes in two forms: one that gives the rule's message instead of a result (for failures
-// that are reported later), and one that throws it.
+// The numeric rules every value passes on its way from a groom into an archive. Each gives
+// the rule's message instead of a result, so that its caller decides when a failure is
+// reported and what it names.
 
 #include "groom/value.h"
 
@@ -21,11 +21,6 @@ const char* ConvertPlausibleFloat(const Value& value, float& out);
 const char* ConvertStrictInt32(Number number, std::int32_t& out);
 const char* ConvertStrictInt32(const Value& value, std::int32_t& out);
 
-// The same rules, throwing std::runtime_error with the message.
-float ReadPlausibleFloat(Number number);
-float ReadPlausibleFloat(const Value& value);
-std::int32_t ReadStrictInt32(Number number);
-std::int32_t ReadStrictInt32(const Value& value);
 
 // The rules for an element that may not be a number (a tuple of a column, where a number is
 // expected): nullopt fails as any value that is not a number (null, here) does.
@@ -34,12 +29,6 @@ inline const char* ConvertPlausibleFloat(std::optional<Number> number, float& ou
 }
 inline const char* ConvertStrictInt32(std::optional<Number> number, std::int32_t& out) {
   return number ? ConvertStrictInt32(*number, out) : ConvertStrictInt32(Value{}, out);
-}
-inline float ReadPlausibleFloat(std::optional<Number> number) {
-  return number ? ReadPlausibleFloat(*number) : ReadPlausibleFloat(Value{});
-}
-inline std::int32_t ReadStrictInt32(std::optional<Number> number) {
-  return number ? ReadStrictInt32(*number) : ReadStrictInt32(Value{});
 }
 
 // A non-negative integer literal; nullopt otherwise.

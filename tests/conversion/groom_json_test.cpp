@@ -4,7 +4,7 @@
 #include "conversion/read_groom.h"
 #include "conversion/write_groom.h"
 
-#include "groom/json_literal.h"
+#include "support/json_text.h"
 #include "json/json_text.h"
 #include "json/large_document.h"
 #include "support/files.h"
@@ -23,7 +23,7 @@
 namespace conversion {
 namespace {
 
-using groom_test::CompactText;
+using test_support::CompactText;
 using json_test::LargeGroom;
 using test_support::ListDirectory;
 using test_support::ReadFile;

@@ -1,6 +1,6 @@
 #include "groom/attribute_kind.h"
 
-#include "groom/json_literal.h"
+#include "support/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace groom {
 namespace {
 
-using groom_test::ParseGroom;
-using groom_test::ParseValue;
+using test_support::ParseGroom;
+using test_support::ParseValue;
 
 // The kind of `values` as plain values, and as the same text read as an attribute of a groom,
 // where an array of numbers or of equal tuples is a column: both must give one answer.

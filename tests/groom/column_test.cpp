@@ -1,6 +1,6 @@
 #include "groom/column.h"
 
-#include "groom/json_literal.h"
+#include "support/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace groom {
 namespace {
 
-using groom_test::CompactText;
+using test_support::CompactText;
 
 // A column of width 0 and one number of `type`, stored one byte past an aligned address.
 template <typename T>

@@ -1,6 +1,6 @@
 #include "groom/indexed_object.h"
 
-#include "groom/json_literal.h"
+#include "support/json_text.h"
 #include "groom/set_member.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 namespace groom {
 namespace {
 
-using groom_test::CompactText;
-using groom_test::MemberNames;
-using groom_test::ParseObject;
+using test_support::CompactText;
+using test_support::MemberNames;
+using test_support::ParseObject;
 using Names = std::vector<std::string>;
 
 Value Int(std::int64_t i) { return NumberValue(IntNumber(i)); }

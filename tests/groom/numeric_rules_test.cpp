@@ -1,6 +1,6 @@
 #include "groom/numeric_rules.h"
 
-#include "groom/json_literal.h"
+#include "support/json_text.h"
 #include "support/message_of.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +9,35 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace groom {
 namespace {
 
-using groom_test::ParseValue;
+using test_support::ParseValue;
 
 constexpr const char* kNotNumbers = "Attribute must contain numbers";
 constexpr const char* kImplausible = "Non-finite or implausible coordinate/attribute";
 constexpr const char* kNotInt32 = "Attribute must contain signed 32-bit integral numbers";
+
+// A rule as a call that returns the result or throws the rule's message, so that cases read
+// like the conversions they check.
+template <typename T, typename Input>
+T Read(const Input& input) {
+  T out{};
+  const char* failure = nullptr;
+  if constexpr (std::is_same_v<T, float>) {
+    failure = ConvertPlausibleFloat(input, out);
+  } else {
+    failure = ConvertStrictInt32(input, out);
+  }
+  if (failure != nullptr) throw std::runtime_error(failure);
+  return out;
+}
+template <typename Input>
+float ReadPlausibleFloat(const Input& input) { return Read<float>(input); }
+template <typename Input>
+std::int32_t ReadStrictInt32(const Input& input) { return Read<std::int32_t>(input); }
 
 // The rules over both their forms (a value, or a number).
 const auto kPlausibleFloat = [](const auto& input) { return ReadPlausibleFloat(input); };

@@ -1,6 +1,6 @@
 #include "groom/set_member.h"
 
-#include "groom/json_literal.h"
+#include "support/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 namespace groom {
 namespace {
 
-using groom_test::CompactText;
-using groom_test::MemberNames;
-using groom_test::ParseObject;
-using groom_test::ParseValue;
+using test_support::CompactText;
+using test_support::MemberNames;
+using test_support::ParseObject;
+using test_support::ParseValue;
 using Names = std::vector<std::string>;
 
 Value Int(std::int64_t i) { return NumberValue(IntNumber(i)); }

@@ -1,6 +1,6 @@
 #include "groom/validation.h"
 
-#include "groom/json_literal.h"
+#include "support/json_text.h"
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
 #include "support/message_of.h"
@@ -16,9 +16,9 @@
 namespace groom {
 namespace {
 
-using groom_test::CompactText;
-using groom_test::ParseGroom;
-using groom_test::ParseObject;
+using test_support::CompactText;
+using test_support::ParseGroom;
+using test_support::ParseObject;
 
 constexpr const char* kPass = "";
 constexpr const char* kNotInt32 = "Attribute must contain signed 32-bit integral numbers";

@@ -5,7 +5,7 @@
 
 #include "json/json_text.h"
 
-#include "groom/json_literal.h"
+#include "support/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace json {
 namespace {
 
-using groom_test::CompactText;
+using test_support::CompactText;
 
 // -1: plain values; 0: a column of numbers; n: a column of tuples of n numbers.
 constexpr int kPlain = -1;

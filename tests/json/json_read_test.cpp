@@ -1,6 +1,6 @@
 #include "json/json_text.h"
 
-#include "groom/json_literal.h"
+#include "support/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace json {
 namespace {
 
-using groom_test::CompactText;
+using test_support::CompactText;
 
 // Whether `text` (up to its first NUL) parses as an object. The groom reader, which gathers
 // bulk arrays into columns, must agree with the plain reader on every text.

@@ -3,17 +3,20 @@
 // and values printed back as compact JSON. The JSON layer's reader and writer do both.
 
 #include "groom/groom.h"
+#include "groom/set_member.h"
 #include "groom/value.h"
 #include "json/json_text.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-namespace groom_test {
+namespace test_support {
 
 // `text` as an object of plain values (no columns); the test fails on a parse error.
 inline groom::Object ParseObject(const std::string& text) {
@@ -54,4 +57,16 @@ inline std::string CompactText(const groom::Object& object) {
   return text;
 }
 
-}  // namespace groom_test
+inline std::string CompactText(const groom::Groom& groom) {
+  std::ostringstream text;
+  EXPECT_TRUE(json::WriteCompactJson(groom, text));
+  return text.str();
+}
+
+// The compact text of the root member `name`, or "absent".
+inline std::string MemberText(const groom::Groom& groom, std::string_view name) {
+  const groom::Value* value = groom::FindMember(groom.members, name);
+  return value == nullptr ? "absent" : CompactText(*value);
+}
+
+}  // namespace test_support
