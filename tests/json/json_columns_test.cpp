@@ -105,7 +105,8 @@ std::string Fill(const std::string& pattern, const std::string& array) {
 }
 
 // The groom reader's values for `text`, checked against the plain reader's: the same text
-// when written, so that nothing is lost, changed or reordered.
+// when written, which tells every number's form and value apart, so that nothing is lost,
+// changed or reordered.
 groom::Groom ReadBoth(const std::string& text) {
   const std::optional<groom::Groom> groom = ParseGroomJson(text);
   const std::optional<groom::Object> plain = ParseJsonObject(text);
