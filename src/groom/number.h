@@ -55,6 +55,4 @@ constexpr double ToDouble(Number number) {
   return number.bits.d;
 }
 
-constexpr bool IsInteger(Number number) { return number.form != Number::Form::Double; }
-
 }  // namespace groom

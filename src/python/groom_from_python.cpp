@@ -109,7 +109,7 @@ groom::Value GroomFromPython::Convert(py::handle object, std::size_t depth, Plac
   if (PyList_Check(raw) || PyTuple_Check(raw)) return ConvertSequence(object, depth);
   if (py::isinstance<py::array>(object)) return ConvertNumpyArray(object, depth, place);
   if (std::optional<groom::Value> value = ConvertNumpyLike(object, depth, place)) return std::move(*value);
-  throw py::type_error("Object of type " + TypeName(object) + " is not JSON serializable");
+  ThrowNotSerializable(object);
 }
 
 bool GroomFromPython::Enter(py::handle container, std::size_t depth) {
@@ -216,10 +216,10 @@ std::optional<groom::Value> GroomFromPython::ConvertNumpyLike(py::handle object,
 groom::Value GroomFromPython::ConvertNumpyArray(py::handle object, std::size_t depth, Place place) {
   // A masked array's hidden values are no values of the groom; json.dumps refuses it too.
   if (py::isinstance(object, py::module_::import("numpy.ma").attr("MaskedArray"))) {
-    throw py::type_error("Object of type " + TypeName(object) + " is not JSON serializable");
+    ThrowNotSerializable(object);
   }
   py::array array = py::reinterpret_borrow<py::array>(object);
-  if (array.ndim() == 0) throw py::type_error("Object of type " + TypeName(object) + " is not JSON serializable");
+  if (array.ndim() == 0) ThrowNotSerializable(object);
   array = WithColumnElementType(array);
   // Each dimension is one level of nesting.
   if (depth + static_cast<std::size_t>(array.ndim()) - 1 > json::kMaxJsonNesting) {

@@ -32,10 +32,6 @@ std::optional<groom::NumberType> ColumnElementType(const py::array& array) {
   return std::nullopt;
 }
 
-[[noreturn]] void ThrowNotSerializable(const py::array& array) {
-  throw py::type_error("Object of type " + py::type::handle_of(array).attr("__name__").cast<std::string>() +
-                       " is not JSON serializable");
-}
 
 // The elements of dimension `dimension` on, from `offset` bytes into the buffer.
 groom::Value Nested(const py::array& array, groom::NumberType type, py::ssize_t dimension, std::ptrdiff_t offset,
@@ -85,6 +81,11 @@ bool RulesMayTellApart(double x) {
 }
 
 }  // namespace
+
+void ThrowNotSerializable(py::handle object) {
+  throw py::type_error("Object of type " + py::type::handle_of(object).attr("__name__").cast<std::string>() +
+                       " is not JSON serializable");
+}
 
 std::optional<groom::Column> AsReadBackColumn(groom::Column&& column) {
   const auto* block = std::get_if<groom::NumberBlock>(&column.numbers);

@@ -12,6 +12,9 @@
 
 namespace python {
 
+// Raises the TypeError json.dumps raises for `object`, a value without a JSON form.
+[[noreturn]] void ThrowNotSerializable(pybind11::handle object);
+
 // The array with an element type a column reads: its own, or for other numeric dtypes (half
 // and extended precision, another byte order) the widest of their family in native order.
 // Raises TypeError (json.dumps's) for a dtype without a JSON form. Booleans stay booleans.
