@@ -1,5 +1,5 @@
-// Runs a command and prints its wall time and peak resident memory:
-//   bench_measure COMMAND ARGS...   ->   "<seconds> <peak MiB> <exit status>"
+// Runs a command and prints its wall time, peak resident memory and CPU time (user + system):
+//   bench_measure COMMAND ARGS...   ->   "<seconds> <peak MiB> <exit status> <CPU seconds>"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   if (wait4(child, &status, 0, &usage) != child) return 2;
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   const int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("%.3f %.1f %d\n", wall.count(), static_cast<double>(usage.ru_maxrss) / 1024.0, exit_status);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  std::printf("%.3f %.1f %d %.3f\n", wall.count(), static_cast<double>(usage.ru_maxrss) / 1024.0, exit_status,
+              seconds(usage.ru_utime) + seconds(usage.ru_stime));
   return 0;
 }

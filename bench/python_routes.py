@@ -7,6 +7,8 @@ Each timed route writes its wall seconds to TIME_FILE; preparing its input is no
   python_routes.py json-write GROOM.json PROGRAM OUT.abc TIME_FILE
   python_routes.py numpy-read IN.abc TIME_FILE
   python_routes.py json-read IN.abc PROGRAM TIME_FILE
+  python_routes.py numpy-read-floor IN.abc POINTS TIME_FILE    the file read, POINTS x 3 and POINTS
+                                                               floats widened to float64
 """
 import json
 import os
@@ -77,6 +79,17 @@ def main(mode, *arguments):
     elif mode == "numpy-read":
         archive, time_path = arguments
         timed(lambda: miravel_groom_io.read(archive), time_path)
+    elif mode == "numpy-read-floor":
+        archive, points, time_path = arguments
+        points = int(points)
+
+        def route():
+            with open(archive, "rb") as file:
+                data = file.read()
+            np.frombuffer(data, np.float32, count=3 * points).astype(np.float64).reshape(points, 3)
+            np.frombuffer(data, np.float32, count=points, offset=12 * points).astype(np.float64)
+
+        timed(route, time_path)
     elif mode == "json-read":
         archive, program, time_path = arguments
         text_path = time_path + ".json"

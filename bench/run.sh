@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Benchmark of both conversions against their JSON floors, on generated production-like grooms.
 #   bench/run.sh [RUNS]        sizes: 100,000 x 20 and 1,000,000 x 20 points (SIZES overrides)
-# Prints one line per run (wall seconds, MB/s of JSON, points per second, peak MiB) and the
-# ratios of the median times and peaks to the floors measured in the same run. Rounds alternate
+# Prints one line per run (wall seconds, MB/s of JSON, points per second, peak MiB, CPU seconds)
+# and the ratios of the median times and peaks to the floors measured in the same run. Rounds alternate
 # floor and conversion so that both see the same load. The Python routes follow in each round:
 # numpy arrays -> miravel_groom_io.write beside json.dumps + file + program write, and
-# miravel_groom_io.read -> numpy beside program read + json.loads (bench/python_routes.py).
+# miravel_groom_io.read -> numpy beside program read + json.loads and beside its own floor,
+# reading the archive file and widening as many floats as the groom has points and widths
+# (bench/python_routes.py).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
@@ -22,17 +24,17 @@ python=(env PYTHONPATH="$dir/python" /usr/bin/python3 "$root/bench/python_routes
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 # run KEY LABEL BYTES POINTS COMMAND...: runs the command once under the meter, prints the run
-# and appends its wall time and peak to walls_KEY and peaks_KEY.
+# and appends its wall time, peak and CPU time to walls_KEY, peaks_KEY and cpus_KEY.
 run() {
   local key=$1 label=$2 bytes=$3 points=$4; shift 4
-  local run_wall run_peak status
-  local -n walls_ref="walls_$key" peaks_ref="peaks_$key"
+  local run_wall run_peak status run_cpu
+  local -n walls_ref="walls_$key" peaks_ref="peaks_$key" cpus_ref="cpus_$key"
   rm -f "$out/tmp.abc" "$out/tmp.json"
-  read -r run_wall run_peak status < <("$meter" "$@")
+  read -r run_wall run_peak status run_cpu < <("$meter" "$@")
   [ "$status" = 0 ] || { echo "$label failed with status $status" >&2; exit 1; }
-  awk -v l="$label" -v i="$i" -v w="$run_wall" -v m="$run_peak" -v b="$bytes" -v p="$points" \
-    'BEGIN {printf "  %-14s run %d: %7.2f s  %7.1f MB/s  %6.2f Mpoints/s  peak %8.1f MiB\n", l, i, w, b/w/1e6, p/w/1e6, m}'
-  walls_ref+=("$run_wall"); peaks_ref+=("$run_peak")
+  awk -v l="$label" -v i="$i" -v w="$run_wall" -v m="$run_peak" -v b="$bytes" -v p="$points" -v c="$run_cpu" \
+    'BEGIN {printf "  %-14s run %d: %7.2f s  %7.1f MB/s  %6.2f Mpoints/s  peak %8.1f MiB  cpu %6.2f s\n", l, i, w, b/w/1e6, p/w/1e6, m, c}'
+  walls_ref+=("$run_wall"); peaks_ref+=("$run_peak"); cpus_ref+=("$run_cpu")
 }
 
 # pyrun KEY LABEL BYTES POINTS ROUTE ARGS...: a Python route under the meter; the route times
@@ -46,10 +48,11 @@ pyrun() {
   awk -v l="$label" -v w="$route_wall" 'BEGIN {printf "  %-14s        route alone %7.2f s\n", l, w}'
 }
 
-# median_of KEY: "<median wall> <median peak>" of the runs recorded under KEY.
+# median_of KEY: "<median wall> <median peak> <median CPU>" of the runs recorded under KEY.
 median_of() {
-  local -n walls_ref="walls_$1" peaks_ref="peaks_$1"
-  echo "$(printf '%s\n' "${walls_ref[@]}" | median) $(printf '%s\n' "${peaks_ref[@]}" | median)"
+  local -n walls_ref="walls_$1" peaks_ref="peaks_$1" cpus_ref="cpus_$1"
+  echo "$(printf '%s\n' "${walls_ref[@]}" | median) $(printf '%s\n' "${peaks_ref[@]}" | median)" \
+    "$(printf '%s\n' "${cpus_ref[@]}" | median)"
 }
 
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
@@ -66,8 +69,9 @@ for size in $sizes; do
     "${python[@]}" prepare "$input" "$out/groom_$size.pickle"
   in_bytes=$(stat -c %s "$input"); read_bytes=$(stat -c %s "$out/groom_$size.read.json")
   echo "== $strands strands x $per points ($points points, $((in_bytes / 1000000)) MB JSON in, $((read_bytes / 1000000)) MB JSON out)"
-  walls_wf=(); peaks_wf=(); walls_w=(); peaks_w=(); walls_rf=(); peaks_rf=(); walls_r=(); peaks_r=()
-  walls_pjw=(); peaks_pjw=(); walls_pnw=(); peaks_pnw=(); walls_pjr=(); peaks_pjr=(); walls_pnr=(); peaks_pnr=()
+  for key in wf w rf r pjw pnw pjr pnr pnf; do
+    declare -a "walls_$key=()" "peaks_$key=()" "cpus_$key=()"
+  done
   # Each round measures every floor next to its conversion, so a change in the machine's load
   # shows in both.
   for ((i = 1; i <= runs; i++)); do
@@ -79,17 +83,23 @@ for size in $sizes; do
     pyrun pnw "py numpy write" "$in_bytes" "$points" numpy-write "$out/groom_$size.pickle" "$out/tmp.abc"
     pyrun pjr "py json read" "$read_bytes" "$points" json-read "$out/groom_$size.abc" "$tool"
     pyrun pnr "py numpy read" "$read_bytes" "$points" numpy-read "$out/groom_$size.abc"
+    pyrun pnf "py read floor" "$read_bytes" "$points" numpy-read-floor "$out/groom_$size.abc" "$points"
   done
-  read -r wf wfm < <(median_of wf); read -r w wm < <(median_of w)
-  read -r rf rfm < <(median_of rf); read -r r rm_ < <(median_of r)
-  awk -v w="$w" -v wf="$wf" -v wm="$wm" -v wfm="$wfm" -v r="$r" -v rf="$rf" -v rm="$rm_" -v rfm="$rfm" 'BEGIN {
+  read -r wf wfm _ < <(median_of wf); read -r w wm wc < <(median_of w)
+  read -r rf rfm _ < <(median_of rf); read -r r rm_ rc < <(median_of r)
+  awk -v w="$w" -v wf="$wf" -v wm="$wm" -v wfm="$wfm" -v r="$r" -v rf="$rf" -v rm="$rm_" -v rfm="$rfm" \
+      -v wc="$wc" -v rc="$rc" 'BEGIN {
     printf "  ratios (median): write time %.2f (target <= 1.30), write peak %.2f (<= 1.20)\n", w/wf, wm/wfm
-    printf "                   read time  %.2f (target <= 1.00), read peak  %.2f (<= 1.00)\n", r/rf, rm/rfm }'
-  read -r pjw pjwm < <(median_of pjw); read -r pnw pnwm < <(median_of pnw)
-  read -r pjr pjrm < <(median_of pjr); read -r pnr pnrm < <(median_of pnr)
-  awk -v a="$pnw" -v b="$pjw" -v am="$pnwm" -v bm="$pjwm" -v c="$pnr" -v d="$pjr" -v cm="$pnrm" -v dm="$pjrm" 'BEGIN {
+    printf "                   read time  %.2f (target <= 1.00), read peak  %.2f (<= 1.00)\n", r/rf, rm/rfm
+    printf "                   read CPU / write CPU %.2f (target <= 1.50)\n", rc/wc }'
+  read -r pjw pjwm _ < <(median_of pjw); read -r pnw pnwm _ < <(median_of pnw)
+  read -r pjr pjrm _ < <(median_of pjr); read -r pnr pnrm _ < <(median_of pnr)
+  read -r pnf _ _ < <(median_of pnf)
+  awk -v a="$pnw" -v b="$pjw" -v am="$pnwm" -v bm="$pjwm" -v c="$pnr" -v d="$pjr" -v cm="$pnrm" -v dm="$pjrm" \
+      -v f="$pnf" 'BEGIN {
     printf "  python (median): numpy write / json write time %.3f (target <= 0.10), peak %.2f\n", a/b, am/bm
-    printf "                   numpy read / json read time   %.3f (target <= 0.20), peak %.2f\n", c/d, cm/dm }'
+    printf "                   numpy read / json read time   %.3f (target <= 0.20), peak %.2f\n", c/d, cm/dm
+    printf "                   numpy read / its floor time   %.2f (target <= 2.00)\n", c/f }'
   rm -f "$out/tmp.abc" "$out/tmp.json" "$out/route_time"
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

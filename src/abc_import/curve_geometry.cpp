@@ -4,6 +4,7 @@
 
 #include <Imath/ImathVec.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace abc_import {
@@ -20,14 +21,21 @@ void AcceptCurves(const CurveNode& node) {
   if (!node.curves.HasPositionsAndCounts()) throw std::runtime_error("Missing Alembic positions/counts");
 }
 
-// p × world with perspective division, written to out[0..2]; Imath forms each sum left to
-// right in double.
-void TransformPoint(const Imath::V3f& stored, const Imath::M44d& world, double* out) {
+// p × world with perspective division, appended as X, Y, Z; Imath forms each sum left to right
+// in double.
+void AppendTransformedPoint(const Imath::V3f& stored, const Imath::M44d& world, std::vector<double>& out) {
   Imath::V3d point;
   world.multVecMatrix(Imath::V3d(stored), point);
-  out[0] = point.x;
-  out[1] = point.y;
-  out[2] = point.z;
+  out.push_back(point.x);
+  out.push_back(point.y);
+  out.push_back(point.z);
+}
+
+// Room for `more` values after those `values` holds, growing geometrically so that many small
+// nodes cost linear time. Reserved rather than resized: zeroing would touch every page twice.
+void ReserveMore(std::vector<double>& values, std::size_t more) {
+  const std::size_t needed = values.size() + more;
+  if (needed > values.capacity()) values.reserve(std::max(needed, 2 * values.capacity()));
 }
 
 }  // namespace
@@ -39,13 +47,8 @@ NodeCounts AppendCurveGeometry(const CurveNode& node, CurveGeometry& geometry) {
   if (sample.positions.size() > groom::kMaxGroomPoints - positions.size() / 3) {
     throw std::runtime_error("Too many groom points");
   }
-  const std::size_t start = positions.size();
-  positions.resize(start + 3 * sample.positions.size());
-  double* out = positions.data() + start;
-  for (const Imath::V3f& stored : sample.positions) {
-    TransformPoint(stored, node.world, out);
-    out += 3;
-  }
+  ReserveMore(positions, 3 * sample.positions.size());
+  for (const Imath::V3f& stored : sample.positions) AppendTransformedPoint(stored, node.world, positions);
   geometry.counts.insert(geometry.counts.end(), sample.vertex_counts.begin(), sample.vertex_counts.end());
   return {sample.positions.size(), sample.vertex_counts.size()};
 }

@@ -10,14 +10,17 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "archive values are little-endian");
 
-// Each stored component converted to the column's number type, in order.
+// Each stored component converted to the column's number type, in order. Appended to reserved
+// room rather than assigned over a zeroed vector: zeroing would touch every page twice.
 template <typename Stored, typename Held>
 std::vector<Held> Convert(std::span<const std::byte> bytes) {
-  std::vector<Held> numbers(bytes.size() / sizeof(Stored));
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
+  const std::size_t count = bytes.size() / sizeof(Stored);
+  std::vector<Held> numbers;
+  numbers.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
     Stored stored;
     std::memcpy(&stored, bytes.data() + i * sizeof(Stored), sizeof stored);
-    numbers[i] = static_cast<Held>(stored);
+    numbers.push_back(static_cast<Held>(stored));
   }
   return numbers;
 }

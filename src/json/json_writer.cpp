@@ -3,6 +3,7 @@
 
 #include "json/json_text.h"
 
+#include "json/double_text.h"
 #include "json/throwing_allocator.h"
 
 #include <rapidjson/writer.h>
@@ -67,8 +68,9 @@ class ChunkedOutput {
   std::size_t used_ = 0;
 };
 
-// A column's numbers in the text the writer gives them (RapidJSON's own integer and double
-// formatting), put straight into the output rather than value by value through the writer.
+// A column's numbers in the text the writer gives them (RapidJSON's integer formatting, and
+// its double text from WriteDoubleText), put straight into the output rather than value by
+// value through the writer.
 template <typename Output>
 class NumberText {
  public:
@@ -99,12 +101,12 @@ class NumberText {
 
  private:
   // A number with the separators around it: ",[" before and "]" after at most.
-  static constexpr std::size_t kNumberRoom = 32;
+  static constexpr std::size_t kNumberRoom = kDoubleTextRoom + 3;
 
   // Each writes the number at `at` and returns its end, or nullptr for a non-finite double.
   static char* Format(double d, char* at) {
     if (!std::isfinite(d)) return nullptr;
-    return rapidjson::internal::dtoa(d, at);
+    return WriteDoubleText(d, at);
   }
   static char* Format(std::int64_t i, char* at) { return rapidjson::internal::i64toa(i, at); }
   static char* Format(Number number, char* at) {
