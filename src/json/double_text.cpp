@@ -49,7 +49,7 @@ int WriteDigits(std::uint32_t n, char* out) {
   return count;
 }
 
-// RapidJSON's DigitGen. `length` and `K` are kept in locals, and the integer part takes the
+// RapidJSON's DigitGen. The digit count is kept in a local, and the integer part takes the
 // whole-write path when the fraction alone exceeds delta: every stop test there compares
 // (rest << shift) + p2 >= p2 with delta, so none of them can stop.
 void GenerateDigits(const DiyFp& W, const DiyFp& Mp, std::uint64_t delta, char* buffer, int& length, int& K) {
