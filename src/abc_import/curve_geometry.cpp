@@ -1,6 +1,7 @@
 #include "abc_import/curve_geometry.h"
 
 #include "groom/vocabulary.h"
+#include "platform/memory_advice.h"
 
 #include <Imath/ImathVec.h>
 
@@ -35,7 +36,9 @@ void AppendTransformedPoint(const Imath::V3f& stored, const Imath::M44d& world, 
 // nodes cost linear time. Reserved rather than resized: zeroing would touch every page twice.
 void ReserveMore(std::vector<double>& values, std::size_t more) {
   const std::size_t needed = values.size() + more;
-  if (needed > values.capacity()) values.reserve(std::max(needed, 2 * values.capacity()));
+  if (needed <= values.capacity()) return;
+  values.reserve(std::max(needed, 2 * values.capacity()));
+  platform::AdviseHugePages(values.data(), values.capacity() * sizeof(double));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "abc_import/element_values.h"
 
+#include "platform/memory_advice.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,7 @@ std::vector<Held> Convert(std::span<const std::byte> bytes) {
   const std::size_t count = bytes.size() / sizeof(Stored);
   std::vector<Held> numbers;
   numbers.reserve(count);
+  platform::AdviseHugePages(numbers.data(), count * sizeof(Held));
   for (std::size_t i = 0; i < count; ++i) {
     Stored stored;
     std::memcpy(&stored, bytes.data() + i * sizeof(Stored), sizeof stored);

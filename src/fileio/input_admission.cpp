@@ -3,6 +3,7 @@
 #include "fileio/file_system_error.h"
 #include "fileio/path_status.h"
 #include "platform/input_file.h"
+#include "platform/memory_advice.h"
 
 #include <stdexcept>
 
@@ -43,6 +44,7 @@ InputBytes ReadAdmittedInput(const std::filesystem::path& path, const InputMessa
   // cleared first.
   const auto capacity = static_cast<std::size_t>(admitted.size);
   auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+  platform::AdviseHugePages(bytes.get(), capacity);
   std::size_t size = 0;
   if (platform::ReadUpTo(admitted.file, bytes.get(), capacity, size)) throw std::runtime_error(messages.open);
   return InputBytes(std::move(bytes), size);
