@@ -4,7 +4,7 @@
 
 namespace json {
 
-// Room WriteDoubleText may use: a sign, 17 digits, a point, a zero and "e-308" fit within it.
+// Room WriteDoubleText may use. RapidJSON's longest layout, "-0.00000" and 17 digits, takes 25.
 inline constexpr int kDoubleTextRoom = 26;
 
 // Writes `value` at `out` and returns the end of its text.
