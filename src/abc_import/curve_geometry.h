@@ -4,6 +4,7 @@
 
 #include "abc_import/curve_walk.h"
 #include "abc_import/node_attribute_set.h"
+#include "abc_import/stored_doubles.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,17 +13,17 @@ namespace abc_import {
 
 // The points and vertex counts of every node imported so far.
 struct CurveGeometry {
-  std::vector<double> positions;  // X, Y, Z of each point, points in order
+  std::vector<StoredRun> point_runs;  // each node's stored points with its world matrix
+  std::size_t point_count = 0;
   std::vector<std::int64_t> counts;
 };
 
 // Checks the node in this order and throws the first failure: "Animated groom caches are
 // outside this static interchange", "Only nonperiodic linear strand curves are supported",
 // "Missing Alembic positions/counts", "Too many groom points" (tested before any point of the
-// node is read). Then appends each point of sample 0 transformed by the node's world matrix
-// (with perspective division) as X, Y, Z doubles, and each vertex count unchanged.
+// node is read). Then appends the stored points of sample 0, to be transformed by the node's
+// world matrix (with perspective division) as they are used, and each vertex count unchanged.
 // Returns the node's own point and strand counts.
-// Precondition: the size of `geometry.positions` is a multiple of 3.
 NodeCounts AppendCurveGeometry(const CurveNode& node, CurveGeometry& geometry);
 
 }  // namespace abc_import

@@ -25,7 +25,7 @@ Value CountValue(std::size_t count) { return groom::NumberValue(groom::UnsignedN
 void AssembleGroomDocument(groom::Groom& groom, CurveGeometry&& geometry, NodeAttributeSet&& merged,
                            std::size_t curve_node_count) {
   groom::Object& root = groom.members;
-  const std::size_t point_count = geometry.positions.size() / 3;
+  const std::size_t point_count = geometry.point_count;
   const std::size_t strand_count = geometry.counts.size();
   ReplaceMember(root, groom::kFormat, groom::StringValue(groom::kFormatName));
   ReplaceMember(root, groom::kVersion, groom::NumberValue(groom::IntNumber(groom::kFormatVersion)));
@@ -34,7 +34,7 @@ void AssembleGroomDocument(groom::Groom& groom, CurveGeometry&& geometry, NodeAt
   }
   ReplaceMember(root, groom::kStrandCount, CountValue(strand_count));
   ReplaceMember(root, groom::kPointCount, CountValue(point_count));
-  ReplaceMember(root, groom::kPositions, Value{groom::DoubleColumn(std::move(geometry.positions), 3)});
+  ReplaceMember(root, groom::kPositions, Value{StoredColumn(std::move(geometry.point_runs), 3)});
   ReplaceMember(root, groom::kCounts, Value{groom::IntegerColumn(std::move(geometry.counts), 0)});
   // The collections take their places in the root now, as empty objects, and are filled once
   // the embedded metadata's records have been applied to them through their name indexes.

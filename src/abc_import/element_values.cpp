@@ -1,5 +1,6 @@
 #include "abc_import/element_values.h"
 
+#include "abc_import/stored_doubles.h"
 #include "platform/memory_advice.h"
 
 #include <bit>
@@ -39,6 +40,11 @@ groom::Column NumericColumn(abc::Pod pod, std::size_t extent, std::span<const st
     default: break;
   }
   return groom::IntegerColumn(Convert<std::int16_t, std::int64_t>(bytes), width);
+}
+
+groom::Column ArchiveNumericColumn(abc::Pod pod, std::size_t extent, std::span<const std::byte> bytes) {
+  if (pod != abc::Pod::Float32 && pod != abc::Pod::Float64) return NumericColumn(pod, extent, bytes);
+  return StoredColumn({StoredRun{bytes, pod, std::nullopt}}, extent);
 }
 
 groom::Array StringArray(std::span<const std::string> texts) {

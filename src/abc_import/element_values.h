@@ -17,6 +17,10 @@ namespace abc_import {
 // whole number of elements of `extent` little-endian components of `pod`.
 groom::Column NumericColumn(abc::Pod pod, std::size_t extent, std::span<const std::byte> bytes);
 
+// The same for `bytes` that lie in the archive's bytes: floating-point values are left there,
+// as stored doubles made when they are used; integers are converted now.
+groom::Column ArchiveNumericColumn(abc::Pod pod, std::size_t extent, std::span<const std::byte> bytes);
+
 groom::Array StringArray(std::span<const std::string> texts);
 
 }  // namespace abc_import

@@ -49,7 +49,8 @@ groom::Value ElementValues(const abc::GeomParamSample& sample, const abc::TypedT
   if (sample.Values().size() != sample.element_count * extent * abc::PodSize(traits.data_type.pod)) {
     abc::ThrowDamaged();
   }
-  return groom::Value{NumericColumn(traits.data_type.pod, extent, sample.Values())};
+  if (sample.indexed) return groom::Value{NumericColumn(traits.data_type.pod, extent, sample.Values())};
+  return groom::Value{ArchiveNumericColumn(traits.data_type.pod, extent, sample.stored_values)};
 }
 
 }  // namespace

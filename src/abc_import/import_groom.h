@@ -1,6 +1,7 @@
 #pragma once
 // `read`: an Alembic archive becomes a groom.
 
+#include "fileio/input_admission.h"
 #include "groom/groom.h"
 
 #include <cstddef>
@@ -17,5 +18,16 @@ groom::Groom ImportAlembicGroom(const std::filesystem::path& path);
 // of XYZ double triples, counts a column of integers, and each attribute read from the archive
 // a column (or an array of strings); members carried by the embedded metadata are plain values.
 groom::Groom ImportAlembicGroomFromBytes(std::span<const std::byte> bytes);
+
+// A groom whose floating-point columns read from the archive (positions, float attributes not
+// stored indexed) are left in the archive's bytes, which it holds: their doubles are made, the
+// points transformed, as they are used. `bytes` is declared first so that it outlives `groom`.
+struct ArchiveGroom {
+  fileio::InputBytes bytes;
+  groom::Groom groom;
+};
+
+// ImportAlembicGroom, its large columns left in the file's bytes.
+ArchiveGroom ImportAlembicGroomInPlace(const std::filesystem::path& path);
 
 }  // namespace abc_import

@@ -57,7 +57,8 @@ void ImportWidthAttribute(const abc::CurvesReader& curves, NodeAttributeSet& att
   if (sample.Values().size() != sample.element_count * sizeof(float)) {
     abc::ThrowDamaged();
   }
-  groom::Value widths{NumericColumn(abc::Pod::Float32, 1, sample.Values())};
+  groom::Value widths{sample.indexed ? NumericColumn(abc::Pod::Float32, 1, sample.Values())
+                                     : ArchiveNumericColumn(abc::Pod::Float32, 1, sample.stored_values)};
   DomainObject(attributes, domain).Set(groom::kWidthName, std::move(widths));
 }
 

@@ -1,5 +1,7 @@
 #include "abc_import/value_concatenation.h"
 
+#include "abc_import/stored_doubles.h"
+
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -14,11 +16,19 @@ using groom::NumberValue;
 
 // Appends the numbers of `source` when both columns hold them alike; false otherwise.
 bool AppendNumbers(Column& target, Column& source) {
+  if (AppendStoredDoubles(target, source)) return true;
+  if (target.numbers.index() != source.numbers.index()) {
+    // Doubles held and doubles made (a node's indexed parameter beside another's stored one)
+    // join as held doubles.
+    groom::WidenMadeNumbers(target);
+    groom::WidenMadeNumbers(source);
+  }
   if (target.width != source.width || target.numbers.index() != source.numbers.index()) return false;
   return std::visit(
       [&](auto& numbers) {
         using Numbers = std::decay_t<decltype(numbers)>;
-        if constexpr (std::is_same_v<Numbers, groom::NumberBlock>) {
+        if constexpr (std::is_same_v<Numbers, groom::NumberBlock> ||
+                      std::is_same_v<Numbers, std::shared_ptr<const groom::DoubleRows>>) {
           return false;
         } else {
           Numbers& more = std::get<Numbers>(source.numbers);

@@ -60,6 +60,8 @@ class StoredPoints {
   [[nodiscard]] bool empty() const { return bytes_.empty(); }
   // Precondition: i < size().
   [[nodiscard]] Imath::V3f operator[](std::size_t i) const { return Load(bytes_.data() + i * kPointBytes); }
+  // The stored triples themselves.
+  [[nodiscard]] std::span<const std::byte> Bytes() const { return bytes_; }
   Iterator begin() const { return Iterator(bytes_.data()); }
   Iterator end() const { return Iterator(bytes_.data() + bytes_.size()); }
 

@@ -39,7 +39,7 @@ void Convert(const Conversion& request) {
   if (request.operation == "write") {
     conversion::WriteGroom([&] { return conversion::LoadGroomJson(request.input); }, request.output);
   } else if (request.operation == "read") {
-    conversion::SaveGroomJson(conversion::ReadGroom(request.input), request.output);
+    conversion::SaveGroomJson(conversion::ReadGroomForJson(request.input).groom, request.output);
   } else {
     throw std::runtime_error("Unknown operation");
   }

@@ -3,6 +3,7 @@
 #include "abc_import/import_groom.h"
 #include "fileio/staged_output.h"
 #include "json/json_text.h"
+#include "platform/cpu_count.h"
 
 #include <stdexcept>
 #include <utility>
@@ -26,10 +27,16 @@ groom::Groom ReadGroomBytes(std::span<const std::byte> archive) {
   return Writable(abc_import::ImportAlembicGroomFromBytes(archive));
 }
 
+abc_import::ArchiveGroom ReadGroomForJson(const std::filesystem::path& input) {
+  abc_import::ArchiveGroom imported = abc_import::ImportAlembicGroomInPlace(input);
+  imported.groom = Writable(std::move(imported.groom));
+  return imported;
+}
+
 void SaveGroomJson(const groom::Groom& groom, const std::filesystem::path& path) {
   const fileio::OutputMessages messages{"Cannot create JSON output", kFailedWritingJson};
   fileio::WriteStagedFile(path, messages, [&](std::ostream& out) {
-    if (!json::WriteCompactJson(groom, out)) throw std::runtime_error(messages.write);
+    if (!json::WriteCompactJson(groom, out, {platform::UsableCpuCount()})) throw std::runtime_error(messages.write);
   });
 }
 

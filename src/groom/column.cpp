@@ -1,5 +1,6 @@
 #include "groom/column.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -46,13 +47,32 @@ bool BlockIsFinite(const NumberBlock& block, std::size_t per_row) {
   return finite;
 }
 
+// Made doubles are taken this many rows at a time.
+constexpr std::size_t kSliceRows = 4096;
+
+// Made doubles, checked a slice of rows at a time.
+bool MadeNumbersAreFinite(const DoubleRows& made, std::size_t per_row) {
+  std::vector<double> numbers(kSliceRows * per_row);
+  const std::size_t rows = made.Rows();
+  bool finite = true;
+  for (std::size_t first = 0; first < rows && finite; first += kSliceRows) {
+    const std::size_t count = std::min(kSliceRows, rows - first);
+    made.Fill(first, count, numbers.data());
+    for (std::size_t i = 0; i < count * per_row; ++i) finite &= std::isfinite(numbers[i]);
+  }
+  return finite;
+}
+
 }  // namespace
 
 std::size_t RowCount(const Column& column) {
   return std::visit(
       [&](const auto& numbers) -> std::size_t {
-        if constexpr (std::is_same_v<std::decay_t<decltype(numbers)>, NumberBlock>) {
+        using Numbers = std::decay_t<decltype(numbers)>;
+        if constexpr (std::is_same_v<Numbers, NumberBlock>) {
           return numbers.rows;
+        } else if constexpr (std::is_same_v<Numbers, std::shared_ptr<const DoubleRows>>) {
+          return numbers->Rows();
         } else {
           return numbers.size() / NumbersPerRow(column);
         }
@@ -66,7 +86,16 @@ Number BlockNumberAt(const NumberBlock& block, std::size_t row, std::size_t comp
   return LoadNumber(block.type, block.data + offset);
 }
 
+Number MadeNumberAt(const Column& column, std::size_t row, std::size_t component) {
+  std::vector<double> numbers(NumbersPerRow(column));
+  std::get<std::shared_ptr<const DoubleRows>>(column.numbers)->Fill(row, 1, numbers.data());
+  return DoubleNumber(numbers[component]);
+}
+
 bool HasOnlyFiniteNumbers(const Column& column) {
+  if (const auto* made = std::get_if<std::shared_ptr<const DoubleRows>>(&column.numbers)) {
+    return MadeNumbersAreFinite(**made, NumbersPerRow(column));
+  }
   if (const auto* block = std::get_if<NumberBlock>(&column.numbers)) {
     if (block->type == NumberType::Float32) return BlockIsFinite<float>(*block, NumbersPerRow(column));
     if (block->type == NumberType::Float64) return BlockIsFinite<double>(*block, NumbersPerRow(column));
@@ -89,6 +118,23 @@ Column DoubleColumn(std::vector<double> numbers, std::size_t width) { return Col
 
 Column IntegerColumn(std::vector<std::int64_t> numbers, std::size_t width) {
   return Column{width, std::move(numbers)};
+}
+
+void WidenMadeNumbers(Column& column) {
+  const auto* made = std::get_if<std::shared_ptr<const DoubleRows>>(&column.numbers);
+  if (made == nullptr) return;
+  // Appended slice by slice to reserved room: zeroing a vector first would touch every page twice.
+  const std::size_t per_row = NumbersPerRow(column);
+  const std::size_t rows = (*made)->Rows();
+  std::vector<double> numbers;
+  numbers.reserve(rows * per_row);
+  std::vector<double> slice(kSliceRows * per_row);
+  for (std::size_t first = 0; first < rows; first += kSliceRows) {
+    const std::size_t count = std::min(kSliceRows, rows - first);
+    (*made)->Fill(first, count, slice.data());
+    numbers.insert(numbers.end(), slice.begin(), slice.begin() + static_cast<std::ptrdiff_t>(count * per_row));
+  }
+  column.numbers = std::move(numbers);
 }
 
 }  // namespace groom

@@ -2,12 +2,14 @@
 // A column: a groom's bulk array of numbers (positions, counts, an attribute's values) held as
 // numbers rather than as one value per element. Each element is a number, or a tuple of
 // `width` numbers. The numbers live in a vector of the column's own, or in a block of memory
-// that someone else owns (a numpy array's buffer).
+// that someone else owns (a numpy array's buffer), or are made as they are used from numbers
+// kept elsewhere (an archive's stored floats).
 
 #include "groom/number.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -29,18 +31,33 @@ struct NumberBlock {
 // The number of `type` stored at `at` (native byte order, any alignment).
 Number LoadNumber(NumberType type, const char* at);
 
+// Doubles made when they are used, rows at a time, so that a large column need not be held
+// widened. Its maker keeps what it reads alive and unchanged for as long as it exists.
+class DoubleRows {
+ public:
+  virtual ~DoubleRows() = default;
+  virtual std::size_t Rows() const = 0;
+  // Writes rows [first, first + count), the column's max(width, 1) doubles each, to `out`.
+  // Safe to call from several threads at once. Precondition: first + count <= Rows().
+  virtual void Fill(std::size_t first, std::size_t count, double* out) const = 0;
+};
+
 struct Column {
   // 0: each element is a number; n > 0: each element is a tuple of n numbers.
   std::size_t width = 0;
-  // Owned numbers in row order (rows × max(width, 1) of them), or a block.
-  std::variant<std::vector<Number>, std::vector<double>, std::vector<std::int64_t>, NumberBlock> numbers;
+  // Owned numbers in row order (rows × max(width, 1) of them), a block, or doubles made as
+  // they are used.
+  std::variant<std::vector<Number>, std::vector<double>, std::vector<std::int64_t>, NumberBlock,
+               std::shared_ptr<const DoubleRows>>
+      numbers;
 };
 
 // The number of elements (rows).
 std::size_t RowCount(const Column& column);
 
-// Number `component` of element `row` of a block. Precondition: as NumberAt's.
+// Number `component` of element `row` of a block, or of made doubles. Precondition: as NumberAt's.
 Number BlockNumberAt(const NumberBlock& block, std::size_t row, std::size_t component);
+Number MadeNumberAt(const Column& column, std::size_t row, std::size_t component);
 
 // Number `component` of element `row`; for width 0 the component is 0. Inline, so that a loop
 // over a column of owned numbers reads them straight from their vector.
@@ -52,7 +69,8 @@ inline Number NumberAt(const Column& column, std::size_t row, std::size_t compon
   if (const auto* integers = std::get_if<std::vector<std::int64_t>>(&column.numbers)) {
     return IntNumber((*integers)[index]);
   }
-  return BlockNumberAt(std::get<NumberBlock>(column.numbers), row, component);
+  if (const auto* block = std::get_if<NumberBlock>(&column.numbers)) return BlockNumberAt(*block, row, component);
+  return MadeNumberAt(column, row, component);
 }
 
 // False when a floating-point number of the column is not finite.
@@ -61,5 +79,8 @@ bool HasOnlyFiniteNumbers(const Column& column);
 // A column of owned doubles or integers, `width` per element (0 for single numbers).
 Column DoubleColumn(std::vector<double> numbers, std::size_t width);
 Column IntegerColumn(std::vector<std::int64_t> numbers, std::size_t width);
+
+// The column's made doubles in a vector of its own (unchanged for any other storage).
+void WidenMadeNumbers(Column& column);
 
 }  // namespace groom

@@ -8,6 +8,7 @@
 #include "groom/value.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,12 +43,21 @@ std::optional<groom::Number> ParseJsonNumber(std::string_view literal);
 // the text (a magnitude it reads as too large). Precondition: `value` is finite.
 std::optional<double> ReadBackThroughText(double value);
 
+// How the writer formats a large column: in chunks of about `chunk_numbers` numbers, on up to
+// `count` threads at once; a column of one chunk stays on the calling thread. The text is the
+// same whatever the two are.
+struct FormatThreads {
+  static constexpr std::size_t kChunkNumbers = std::size_t{1} << 15;
+  unsigned count = 1;
+  std::size_t chunk_numbers = kChunkNumbers;
+};
+
 // Writes the value, or the groom's root object, as compact JSON: integers as integers, doubles
 // in their shortest round-trip form. Returns false when a number cannot be written (a double
 // that is not finite); the output then holds an incomplete text.
 [[nodiscard]] bool WriteCompactJson(const groom::Value& value, std::string& out);
 [[nodiscard]] bool WriteCompactJson(const groom::Object& object, std::string& out);
-[[nodiscard]] bool WriteCompactJson(const groom::Groom& groom, std::ostream& out);
+[[nodiscard]] bool WriteCompactJson(const groom::Groom& groom, std::ostream& out, const FormatThreads& threads = {});
 
 // True when every double of the groom is finite, so that its text can be written.
 bool IsJsonWritable(const groom::Groom& groom);

@@ -3,11 +3,12 @@
 
 #include "json/json_text.h"
 
-#include "json/double_text.h"
+#include "json/column_text.h"
 #include "json/throwing_allocator.h"
 
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <type_traits>
@@ -25,13 +26,7 @@ struct StringOutput {
   using Ch = char;
   std::string& text;
   void Put(char c) { text.push_back(c); }
-  // Room for `size` bytes at the end; Commit(end) keeps those written before `end`.
-  char* Reserve(std::size_t size) {
-    const std::size_t used = text.size();
-    text.resize(used + size);
-    return text.data() + used;
-  }
-  void Commit(const char* end) { text.resize(static_cast<std::size_t>(end - text.data())); }
+  void Append(std::string_view more) { text.append(more); }
   void Flush() {}
 };
 
@@ -45,13 +40,17 @@ class ChunkedOutput {
     if (used_ == buffer_.size()) Drain();
     buffer_[used_++] = c;
   }
-  // Room for `size` bytes; Commit(end) keeps those written before `end`.
-  // Precondition: size is at most kChunkBytes.
-  char* Reserve(std::size_t size) {
-    if (buffer_.size() - used_ < size) Drain();
-    return buffer_.data() + used_;
+  // A large piece of text (a column's chunk) goes to the stream as it is, after what the
+  // buffer holds; a small one is buffered.
+  void Append(std::string_view more) {
+    if (more.size() >= kDirectBytes || buffer_.size() - used_ < more.size()) Drain();
+    if (more.size() >= kDirectBytes) {
+      out_.write(more.data(), static_cast<std::streamsize>(more.size()));
+      return;
+    }
+    std::copy(more.begin(), more.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+    used_ += more.size();
   }
-  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
   void Flush() {
     Drain();
     out_.flush();
@@ -59,6 +58,7 @@ class ChunkedOutput {
 
  private:
   static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kDirectBytes = std::size_t{1} << 16;
   void Drain() {
     out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
     used_ = 0;
@@ -68,63 +68,10 @@ class ChunkedOutput {
   std::size_t used_ = 0;
 };
 
-// A column's numbers in the text the writer gives them (RapidJSON's integer formatting, and
-// its double text from WriteDoubleText), put straight into the output rather than value by
-// value through the writer.
-template <typename Output>
-class NumberText {
- public:
-  explicit NumberText(Output& output) : output_(output) {}
-
-  // Appends the rows "n,n,..." of a column (each row "[n,...]" when width > 0). Stops with
-  // false at a double that is not finite, as the writer does, its separator already written.
-  template <typename Numbers>
-  bool AppendRows(const Numbers& numbers, std::size_t rows, std::size_t width) {
-    const std::size_t per_row = width == 0 ? 1 : width;
-    for (std::size_t row = 0; row < rows; ++row) {
-      for (std::size_t j = 0; j < per_row; ++j) {
-        char* at = output_.Reserve(kNumberRoom);
-        if (j == 0 && row > 0) *at++ = ',';
-        if (j == 0 && width > 0) *at++ = '[';
-        if (j > 0) *at++ = ',';
-        char* end = Format(numbers(row * per_row + j, row, j), at);
-        if (end == nullptr) {
-          output_.Commit(at);
-          return false;
-        }
-        if (j + 1 == per_row && width > 0) *end++ = ']';
-        output_.Commit(end);
-      }
-    }
-    return true;
-  }
-
- private:
-  // A number with the separators around it: ",[" before and "]" after at most.
-  static constexpr std::size_t kNumberRoom = kDoubleTextRoom + 3;
-
-  // Each writes the number at `at` and returns its end, or nullptr for a non-finite double.
-  static char* Format(double d, char* at) {
-    if (!std::isfinite(d)) return nullptr;
-    return WriteDoubleText(d, at);
-  }
-  static char* Format(std::int64_t i, char* at) { return rapidjson::internal::i64toa(i, at); }
-  static char* Format(Number number, char* at) {
-    switch (number.form) {
-      case Number::Form::Int: return Format(number.bits.i, at);
-      case Number::Form::UInt: break;
-      case Number::Form::Double: return Format(number.bits.d, at);
-    }
-    return rapidjson::internal::u64toa(number.bits.u, at);
-  }
-
-  Output& output_;
-};
-
 template <typename Output>
 class ValueWriter {
  public:
-  explicit ValueWriter(Output& output) : output_(output), writer_(output) {}
+  ValueWriter(Output& output, const FormatThreads& threads) : output_(output), threads_(threads), writer_(output) {}
 
   bool Write(const Value& value) {
     return std::visit([&](const auto& held) { return WriteHeld(held); }, value.data);
@@ -164,26 +111,13 @@ class ValueWriter {
   }
   bool WriteHeld(const groom::Object& object) { return WriteMembers(object); }
   bool WriteHeld(const Column& column) {
-    const std::size_t rows = groom::RowCount(column);
     writer_.StartArray();
-    NumberText<Output> text(output_);
-    const bool written = std::visit(
-        [&](const auto& numbers) {
-          if constexpr (std::is_same_v<std::decay_t<decltype(numbers)>, groom::NumberBlock>) {
-            const auto number = [&](std::size_t, std::size_t row, std::size_t j) {
-              return groom::NumberAt(column, row, j);
-            };
-            return text.AppendRows(number, rows, column.width);
-          } else {
-            const auto number = [&](std::size_t k, std::size_t, std::size_t) { return numbers[k]; };
-            return text.AppendRows(number, rows, column.width);
-          }
-        },
-        column.numbers);
+    const bool written = WriteColumnText(column, threads_, [&](std::string_view text) { output_.Append(text); });
     return written && writer_.EndArray();
   }
 
   Output& output_;
+  const FormatThreads threads_;
   rapidjson::Writer<Output, rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator> writer_;
 };
 
@@ -209,19 +143,19 @@ bool IsWritable(const Value& value) {
 
 bool WriteCompactJson(const Value& value, std::string& out) {
   StringOutput output{out};
-  ValueWriter<StringOutput> writer(output);
+  ValueWriter<StringOutput> writer(output, {});
   return writer.Write(value);
 }
 
 bool WriteCompactJson(const groom::Object& object, std::string& out) {
   StringOutput output{out};
-  ValueWriter<StringOutput> writer(output);
+  ValueWriter<StringOutput> writer(output, {});
   return writer.WriteMembers(object);
 }
 
-bool WriteCompactJson(const groom::Groom& groom, std::ostream& out) {
+bool WriteCompactJson(const groom::Groom& groom, std::ostream& out, const FormatThreads& threads) {
   ChunkedOutput output(out);
-  ValueWriter<ChunkedOutput> writer(output);
+  ValueWriter<ChunkedOutput> writer(output, threads);
   const bool written = writer.WriteMembers(groom.members);
   output.Flush();
   return written;
