@@ -36,7 +36,7 @@ char* Format(Number number, char* at) {
 
 // Appends rows [first, first + count) to the slot, a row being `per_row` numbers (a tuple in
 // brackets when width > 0), each row but the column's first after a comma. numbers(i) is the
-// i-th number of the range. False at a non-finite double.
+// i-th number of the range. False at a non-finite double, the text before it kept.
 template <typename Numbers>
 bool AppendRows(const Numbers& numbers, std::size_t first, std::size_t count, std::size_t width, ChunkSlot& slot) {
   const std::size_t per_row = width == 0 ? 1 : width;
@@ -46,8 +46,12 @@ bool AppendRows(const Numbers& numbers, std::size_t first, std::size_t count, st
     if (width > 0) *at++ = '[';
     for (std::size_t j = 0; j < per_row; ++j) {
       if (j > 0) *at++ = ',';
-      at = Format(numbers(row * per_row + j), at);
-      if (at == nullptr) return false;
+      char* end = Format(numbers(row * per_row + j), at);
+      if (end == nullptr) {
+        slot.Commit(at);  // the text up to the number, its separators included
+        return false;
+      }
+      at = end;
     }
     if (width > 0) *at++ = ']';
   }

@@ -10,8 +10,8 @@ namespace json {
 
 // Hands the text of `column` to `sink` in order, piece by piece. A column of more numbers than
 // threads.chunk_numbers is formatted (its made doubles made) on up to threads.count threads,
-// the same text either way. Returns false at a double that is not finite, the text before it
-// possibly handed on in part.
+// the same text either way. Returns false at a double that is not finite, having handed on the
+// text before it, the separators before it included, as the writer does.
 bool WriteColumnText(const groom::Column& column, const FormatThreads& threads,
                      const std::function<void(std::string_view)>& sink);
 

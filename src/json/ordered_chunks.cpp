@@ -49,17 +49,18 @@ class OrderedChunks {
       ChunkSlot& slot = slots_[k % slots_.size()];
       State& state = states_[k % slots_.size()];
       std::unique_lock lock(mutex_);
-      while (!state.ready && !stop_) {
+      // Every chunk before one whose producer returned false or threw has been claimed: it comes.
+      while (!state.ready) {
         if (Claimable()) {
           ProduceNext(lock);
         } else {
           changed_.wait(lock);
         }
       }
-      if (error_) std::rethrow_exception(error_);
-      if (!state.ready || !state.produced) return false;
       lock.unlock();
+      if (state.error) std::rethrow_exception(state.error);
       consume(slot.Text());
+      if (!state.produced) return false;
       lock.lock();
       state.ready = false;
       ++consumed_;
@@ -72,6 +73,7 @@ class OrderedChunks {
   struct State {
     bool ready = false;     // produced and not yet consumed
     bool produced = false;  // what the producer returned
+    std::exception_ptr error;  // what it threw
   };
 
   // A chunk may be claimed while its slot no longer holds an earlier chunk's text.
@@ -94,8 +96,8 @@ class OrderedChunks {
     State& state = states_[k % slots_.size()];
     state.ready = true;
     state.produced = produced;
-    if (error && !error_) error_ = error;
-    if (!produced) stop_ = true;
+    state.error = error;
+    if (!produced) stop_ = true;  // claims stop; the chunks before this one are still consumed
     changed_.notify_all();
   }
 
@@ -117,7 +119,6 @@ class OrderedChunks {
   std::size_t claimed_ = 0;
   std::size_t consumed_ = 0;
   bool stop_ = false;
-  std::exception_ptr error_;
   std::vector<std::jthread> helpers_;  // last: joined first, once the destructor has stopped them
 };
 

@@ -35,9 +35,10 @@ using ChunkConsumer = std::function<void(std::string_view text)>;
 
 // Produces chunks 0 .. count - 1 on up to `threads` threads, the calling thread among them (no
 // other thread is started for one thread or one chunk), and consumes each on the calling
-// thread in order. At most two chunks per thread wait to be consumed. Returns false, having
-// consumed only chunks before it, when a producer returns false; an exception of a producer
-// or the consumer is rethrown on the calling thread once the other threads have stopped.
+// thread in order. At most two chunks per thread wait to be consumed. When a producer returns
+// false, no further chunk is begun and its chunk is the last consumed: returns false then.
+// When it throws, the chunks before its own are consumed and its exception is rethrown on the
+// calling thread, as is the consumer's, once the other threads have stopped.
 bool ProduceInOrder(std::size_t count, unsigned threads, const ChunkProducer& produce, const ChunkConsumer& consume);
 
 }  // namespace json

@@ -60,18 +60,19 @@ TEST(CurveAcceptance, PointLimitCountsEveryNode) {
   ASSERT_EQ(nodes.size(), 1u);
 
   CurveGeometry geometry;
-  geometry.positions.resize(3 * (groom::kMaxGroomPoints - 2));
+  geometry.point_count = groom::kMaxGroomPoints - 2;
 
   const NodeCounts accepted = AppendCurveGeometry(nodes[0], geometry);
   EXPECT_EQ(accepted.points, 2u);
-  EXPECT_EQ(geometry.positions.size(), 3 * groom::kMaxGroomPoints);
+  EXPECT_EQ(geometry.point_count, groom::kMaxGroomPoints);
   try {
     AppendCurveGeometry(nodes[0], geometry);
     ADD_FAILURE() << "accepted";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "Too many groom points");
   }
-  EXPECT_EQ(geometry.positions.size(), 3 * groom::kMaxGroomPoints);
+  EXPECT_EQ(geometry.point_count, groom::kMaxGroomPoints);
+  EXPECT_EQ(geometry.point_runs.size(), 1u);
   EXPECT_EQ(geometry.counts.size(), 1u);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ std::string RunTail(const TailCase& tail) {
   merged.point = IndexedObject(ParseObject(tail.point));
   merged.strand = IndexedObject(ParseObject(tail.strand));
   merged.groom = IndexedObject(ParseObject(tail.groom));
-  CurveGeometry geometry{{0, 0, 0, 1, 0, 0}, {2}};
+  static constexpr float kPoints[] = {0, 0, 0, 1, 0, 0};
+  CurveGeometry geometry{{{std::as_bytes(std::span(kPoints)), abc::Pod::Float32, Imath::M44d()}}, 2, {2}};
   groom::Groom groom;
   if (tail.metadata != nullptr) groom.members = ParseEmbeddedMetadata(tail.metadata);
   AssembleGroomDocument(groom, std::move(geometry), std::move(merged), tail.curve_nodes);

@@ -36,9 +36,13 @@ class ImportCase : public ::testing::TestWithParam<std::string> {};
 
 TEST(ImportCases, EveryArchiveIsListed) { EXPECT_EQ(CaseNames(TestData("import"), ".abc"), ListedCases()); }
 
+// The same document or message whichever way the groom is saved.
 TEST_P(ImportCase, GivesTheExpectedDocumentOrMessage) {
   const std::string name = GetParam();
-  EXPECT_EQ(ImportOutcome(TestData("import/" + name + ".abc")), ReadFile(TestData("import/" + name + ".expected")));
+  const std::string expected = ReadFile(TestData("import/" + name + ".expected"));
+  for (const import_test::SaveRoute& route : import_test::kSaveRoutes) {
+    EXPECT_EQ(ImportOutcome(TestData("import/" + name + ".abc"), route), expected) << route.label;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportCase, ::testing::ValuesIn(ListedCases()),

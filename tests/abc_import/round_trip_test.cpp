@@ -21,7 +21,10 @@ class RoundTrip : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RoundTrip, ArchiveReadsBackAsItsStoredDocument) {
   const std::string name = GetParam();
-  EXPECT_EQ(ImportOutcome(TestData("export/" + name + ".abc")), ReadFile(TestData("export/" + name + ".readback")));
+  const std::string expected = ReadFile(TestData("export/" + name + ".readback"));
+  for (const import_test::SaveRoute& route : import_test::kSaveRoutes) {
+    EXPECT_EQ(ImportOutcome(TestData("export/" + name + ".abc"), route), expected) << route.label;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportFixtures, RoundTrip, ::testing::ValuesIn(CaseNames(TestData("export"), ".json")),

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <span>
 #include <string>
@@ -23,13 +24,33 @@ namespace abc_import::import_test {
 
 inline constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
 
+// How an imported groom is saved: widened into vectors (what the module's read sees) or its
+// columns made from the archive's bytes as they are written (what the program's read does),
+// formatted on some threads in chunks of some size.
+struct SaveRoute {
+  const char* label;
+  bool in_place;
+  json::FormatThreads threads;
+};
+
+// Chunks of a few numbers put even the fixtures' columns on several threads.
+inline const std::vector<SaveRoute> kSaveRoutes = {
+    {"widened, one thread", false, {}},
+    {"in place, one thread", true, {}},
+    {"in place, one thread, small chunks", true, {1, 2}},
+    {"in place, four threads, small chunks", true, {4, 2}},
+    {"in place, three threads, chunks of one number", true, {3, 1}},
+};
+
 // The import's outcome as the saved text, or the error line the run would print (without its
 // newline).
-inline std::string ImportOutcome(const std::filesystem::path& archive) {
+inline std::string ImportOutcome(const std::filesystem::path& archive, const SaveRoute& route = kSaveRoutes[0]) {
   try {
-    const groom::Groom groom = ImportAlembicGroom(archive);
+    std::optional<ArchiveGroom> in_place;
+    if (route.in_place) in_place = ImportAlembicGroomInPlace(archive);
+    const groom::Groom groom = in_place ? std::move(in_place->groom) : ImportAlembicGroom(archive);
     std::ostringstream text;
-    if (!json::WriteCompactJson(groom, text)) return std::string(kErrorPrefix) + "Failed writing JSON";
+    if (!json::WriteCompactJson(groom, text, route.threads)) return std::string(kErrorPrefix) + "Failed writing JSON";
     return text.str();
   } catch (const std::exception& error) {
     return std::string(kErrorPrefix) + error.what();
