@@ -2,7 +2,9 @@
 # Benchmark of both conversions against their JSON floors, on generated production-like grooms.
 #   bench/run.sh [RUNS]        sizes: 100,000 x 20 and 1,000,000 x 20 points (SIZES overrides)
 # Prints one line per run (wall seconds, MB/s of JSON, points per second, peak MiB, CPU seconds)
-# and the ratios of the median times and peaks to the floors measured in the same run. Rounds alternate
+# and the ratios of the median times and peaks to the floors measured in the same run. Each
+# conversion also runs held to one CPU by taskset, which gives the program one thread, beside
+# its run on every CPU it may use (the threads it uses are printed). Rounds alternate
 # floor and conversion so that both see the same load. The Python routes follow in each round:
 # numpy arrays -> miravel_groom_io.write beside json.dumps + file + program write, and
 # miravel_groom_io.read -> numpy beside program read + json.loads and beside its own floor,
@@ -19,6 +21,7 @@ mkdir -p "$out"
 tool="$dir/miravel_groom_io"
 meter="$dir/bench/bench_measure"
 floor="$dir/bench/bench_json_floor"
+one_cpu=(taskset -c "$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')")
 python=(env PYTHONPATH="$dir/python" /usr/bin/python3 "$root/bench/python_routes.py")
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
@@ -56,6 +59,7 @@ median_of() {
 }
 
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "threads used by read: $("$dir/bench/bench_cpu_count") (one thread where held to one CPU)"
 for size in $sizes; do
   strands=${size%x*}; per=${size#*x}; points=$((strands * per))
   input="$out/groom_$size.json"
@@ -69,7 +73,7 @@ for size in $sizes; do
     "${python[@]}" prepare "$input" "$out/groom_$size.pickle"
   in_bytes=$(stat -c %s "$input"); read_bytes=$(stat -c %s "$out/groom_$size.read.json")
   echo "== $strands strands x $per points ($points points, $((in_bytes / 1000000)) MB JSON in, $((read_bytes / 1000000)) MB JSON out)"
-  for key in wf w rf r pjw pnw pjr pnr pnf; do
+  for key in wf w w1 rf r r1 pjw pnw pjr pnr pnf; do
     declare -a "walls_$key=()" "peaks_$key=()" "cpus_$key=()"
   done
   # Each round measures every floor next to its conversion, so a change in the machine's load
@@ -77,8 +81,10 @@ for size in $sizes; do
   for ((i = 1; i <= runs; i++)); do
     run wf "write floor" "$in_bytes" "$points" "$floor" parse "$input"
     run w "write" "$in_bytes" "$points" "$tool" write "$input" "$out/tmp.abc"
+    run w1 "write 1 cpu" "$in_bytes" "$points" "${one_cpu[@]}" "$tool" write "$input" "$out/tmp.abc"
     run rf "read floor" "$read_bytes" "$points" "$floor" roundtrip "$out/groom_$size.read.json" "$out/tmp.json"
     run r "read" "$read_bytes" "$points" "$tool" read "$out/groom_$size.abc" "$out/tmp.json"
+    run r1 "read 1 cpu" "$read_bytes" "$points" "${one_cpu[@]}" "$tool" read "$out/groom_$size.abc" "$out/tmp.json"
     pyrun pjw "py json write" "$in_bytes" "$points" json-write "$input" "$tool" "$out/tmp.abc"
     pyrun pnw "py numpy write" "$in_bytes" "$points" numpy-write "$out/groom_$size.pickle" "$out/tmp.abc"
     pyrun pjr "py json read" "$read_bytes" "$points" json-read "$out/groom_$size.abc" "$tool"
@@ -87,11 +93,18 @@ for size in $sizes; do
   done
   read -r wf wfm _ < <(median_of wf); read -r w wm wc < <(median_of w)
   read -r rf rfm _ < <(median_of rf); read -r r rm_ rc < <(median_of r)
+  read -r w1 _ w1c < <(median_of w1); read -r r1 r1m r1c < <(median_of r1)
+  abc_mib=$(awk -v b="$(stat -c %s "$out/groom_$size.abc")" 'BEGIN {printf "%.1f", b/1048576}')
   awk -v w="$w" -v wf="$wf" -v wm="$wm" -v wfm="$wfm" -v r="$r" -v rf="$rf" -v rm="$rm_" -v rfm="$rfm" \
-      -v wc="$wc" -v rc="$rc" 'BEGIN {
+      -v wc="$wc" -v rc="$rc" -v w1="$w1" -v w1c="$w1c" -v r1="$r1" -v r1c="$r1c" -v r1m="$r1m" \
+      -v abc="$abc_mib" 'BEGIN {
+    printf "  threads (median): write one thread %.2f s cpu %.2f s, all threads %.2f s cpu %.2f s\n", w1, w1c, w, wc
+    printf "                    read  one thread %.2f s cpu %.2f s, all threads %.2f s cpu %.2f s\n", r1, r1c, r, rc
+    printf "                    read all-thread wall / one-thread wall %.2f (target <= 0.60)\n", r/r1
+    printf "  read peak %.1f MiB (one thread %.1f) for a %.1f MiB archive: %.1f MiB above it (target <= 64)\n", rm, r1m, abc, rm-abc
     printf "  ratios (median): write time %.2f (target <= 1.30), write peak %.2f (<= 1.20)\n", w/wf, wm/wfm
     printf "                   read time  %.2f (target <= 1.00), read peak  %.2f (<= 1.00)\n", r/rf, rm/rfm
-    printf "                   read CPU / write CPU %.2f (target <= 1.50)\n", rc/wc }'
+    printf "                   read CPU / write CPU %.2f (target <= 1.30)\n", rc/wc }'
   read -r pjw pjwm _ < <(median_of pjw); read -r pnw pnwm _ < <(median_of pnw)
   read -r pjr pjrm _ < <(median_of pjr); read -r pnr pnrm _ < <(median_of pnr)
   read -r pnf _ _ < <(median_of pnf)

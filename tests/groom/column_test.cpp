@@ -1,6 +1,7 @@
 #include "groom/column.h"
 
 #include "support/json_text.h"
+#include "support/made_doubles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace groom {
 namespace {
 
 using test_support::CompactText;
+using test_support::MadeColumn;
 
 // A column of width 0 and one number of `type`, stored one byte past an aligned address.
 template <typename T>
@@ -90,11 +92,21 @@ TEST(NumberAt, OwnedNumbersInRowOrder) {
                                                 DoubleNumber(-0.0)}},
        2, "[[1,1.0],[9223372036854775808,-0.0]]"},
       {"no numbers", DoubleColumn({}, 3), 0, "[]"},
+      {"made doubles", MadeColumn({0.5, -1, 2}, 0), 3, "[0.5,-1.0,2.0]"},
+      {"made triples", MadeColumn({0.5, -1, 2, 3, 4, 5}, 3), 2, "[[0.5,-1.0,2.0],[3.0,4.0,5.0]]"},
+      {"no made numbers", MadeColumn({}, 2), 0, "[]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RowCount(c.column), c.rows) << c.what;
     EXPECT_EQ(CompactText(Value{c.column}), c.expected) << c.what;
   }
+}
+
+// Many finite doubles, the last one `last`.
+std::vector<double> Late(double last) {
+  std::vector<double> numbers(3 * 9000, 0.25);
+  numbers.back() = last;
+  return numbers;
 }
 
 // Only the numbers the column views count: values in the gaps of a strided block do not.
@@ -126,8 +138,25 @@ TEST(HasOnlyFiniteNumbers, LooksAtTheColumnsNumbersOnly) {
       {"owned integers", IntegerColumn({1, 2}, 0), true},
       {"numbers", Column{0, std::vector<Number>{IntNumber(1), DoubleNumber(nan)}}, false},
       {"integer numbers whose bits read as NaN", Column{0, std::vector<Number>{IntNumber(-1)}}, true},
+      {"made doubles", MadeColumn(std::vector<double>(3 * 9000, 1.5), 3), true},
+      {"made doubles, past the first few thousand rows an infinity", MadeColumn(Late(infinity), 3), false},
+      {"made doubles, the last a NaN", MadeColumn(Late(nan), 0), false},
   };
   for (const Case& c : cases) EXPECT_EQ(HasOnlyFiniteNumbers(c.column), c.finite) << c.what;
+}
+
+// Made doubles become held ones, the same numbers in the same rows; other columns stay.
+TEST(WidenMadeNumbers, HoldsWhatWasMade) {
+  std::vector<double> numbers;
+  for (int i = 0; i < 3 * 9001; ++i) numbers.push_back(i * 0.5);
+  Column made = MadeColumn(numbers, 3);
+  WidenMadeNumbers(made);
+  EXPECT_EQ(made.width, 3u);
+  EXPECT_EQ(std::get<std::vector<double>>(made.numbers), numbers);
+
+  Column integers = IntegerColumn({1, 2}, 0);
+  WidenMadeNumbers(integers);
+  EXPECT_EQ(std::get<std::vector<std::int64_t>>(integers.numbers), (std::vector<std::int64_t>{1, 2}));
 }
 
 }  // namespace

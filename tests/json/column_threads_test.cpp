@@ -3,6 +3,7 @@
 
 #include "json/json_text.h"
 #include "json/ordered_chunks.h"
+#include "support/made_doubles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,7 @@ namespace {
 
 using groom::Column;
 using groom::Value;
-
-// Made doubles read from a vector, as a column's source would make them.
-class VectorRows final : public groom::DoubleRows {
- public:
-  VectorRows(std::vector<double> numbers, std::size_t per_row) : numbers_(std::move(numbers)), per_row_(per_row) {}
-  std::size_t Rows() const override { return numbers_.size() / per_row_; }
-  void Fill(std::size_t first, std::size_t count, double* out) const override {
-    std::copy_n(numbers_.begin() + static_cast<std::ptrdiff_t>(first * per_row_), count * per_row_, out);
-  }
-
- private:
-  std::vector<double> numbers_;
-  std::size_t per_row_;
-};
-
-Column MadeColumn(std::vector<double> numbers, std::size_t width) {
-  const std::size_t per_row = width == 0 ? 1 : width;
-  return Column{width, std::make_shared<const VectorRows>(std::move(numbers), per_row)};
-}
+using test_support::MadeColumn;
 
 // Doubles whose texts take every layout: long and short digits, tiny, huge, negative zero.
 std::vector<double> Doubles(std::size_t count) {
