@@ -47,7 +47,7 @@ std::optional<double> ReadBackThroughText(double value);
 // `count` threads at once; a column of one chunk stays on the calling thread. The text is the
 // same whatever the two are.
 struct FormatThreads {
-  static constexpr std::size_t kChunkNumbers = std::size_t{1} << 15;
+  static constexpr std::size_t kChunkNumbers = std::size_t{1} << 16;
   unsigned count = 1;
   std::size_t chunk_numbers = kChunkNumbers;
 };
