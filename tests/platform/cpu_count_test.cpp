@@ -38,7 +38,9 @@ TEST(CpuCount, CgroupMaxGrantsItsQuotaRoundedUp) {
 TEST(CpuCount, AtLeastOneAndNoMoreThanTheMachineHas) {
   const unsigned count = UsableCpuCount();
   EXPECT_GE(count, 1u);
-  if (std::thread::hardware_concurrency() > 0) EXPECT_LE(count, std::thread::hardware_concurrency());
+  if (std::thread::hardware_concurrency() > 0) {
+    EXPECT_LE(count, std::thread::hardware_concurrency());
+  }
 }
 
 }  // namespace
