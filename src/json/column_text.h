@@ -4,6 +4,7 @@
 
 #include "json/json_text.h"
 
+#include <functional>
 #include <string_view>
 
 namespace json {

@@ -8,7 +8,6 @@
 #include "groom/value.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
