@@ -159,8 +159,9 @@ class AddonTest(unittest.TestCase):
         self.assertEqual(kept["strand_attributes"]["groom_label"], ["a", "b"])
         self.assertEqual(kept["groom_attributes"], {"groom_group_id": [7]})
         self.assertEqual(kept["studio_note"], {"take": 3})
-        # The world transform goes out with the strands.
+        # The world transform goes out with the strands; Catmull-Rom curves pass through their points.
         obj.location = (1, 0, 0)
+        obj.data.attributes["curve_type"].data.foreach_set("value", [0, 0])
         out = self.path("moved.abc")
         export_groom(obj, out, scale=0.01)
         back = miravel_groom_io.read(out)

@@ -73,10 +73,10 @@ def attribute_values(attribute):
     return values if width == 1 else values.reshape(-1, width)
 
 
-def domain_values(attributes, domain):
-    """{name: values} of the domain's attributes, in Blender's order, the components
-    "<name>[k]" (k = 0, 1, ... each present) joined as one integer tuple attribute."""
-    found = {a.name: attribute_values(a) for a in attributes if a.domain == domain}
+def domain_values(attributes, domain, wanted):
+    """{name: values} of the domain's attributes whose names are wanted, in Blender's order,
+    the components "<name>[k]" (k = 0, 1, ... each present) joined as one tuple attribute."""
+    found = {a.name: attribute_values(a) for a in attributes if a.domain == domain and wanted(a.name)}
     values = {}
     for name, column in found.items():
         match = COMPONENT_NAME.match(name)

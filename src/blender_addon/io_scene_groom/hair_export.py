@@ -9,7 +9,7 @@ import numpy as np
 
 from .blender_attributes import attribute_values, domain_values
 from .groom_space import groom_positions, groom_widths
-from .hair_import import DOCUMENT_PROPERTY, DOMAINS, ROOT_UV, SURFACE_UV, WIDTH, select_only
+from .hair_import import DOCUMENT_PROPERTY, DOMAINS, ROOT_UV, SURFACE_UV, WIDTH, active_collection, select_only
 
 DEFAULT_COORDINATES = "UE_ASSET_Z_UP_LEFT_HANDED_CM"
 GROOM_PREFIX = "groom_"
@@ -57,7 +57,7 @@ def _curve_as_hair(context, obj):
     copy = obj.copy()
     copy.data = obj.data.copy()
     spline_data = copy.data
-    context.collection.objects.link(copy)
+    active_collection(context).objects.link(copy)
     try:
         select_only(context, copy)
         bpy.ops.object.convert(target="CURVES")
@@ -129,7 +129,8 @@ def _hair_attributes(curves, scale):
     """{collection: {name: values}} of the hair's groom attributes: the groom_ attributes of
     each domain, the radius as the point "groom_width", and the surface UV as the strand
     "groom_root_uv" where the hair has none of its own."""
-    found = {key: domain_values(curves.attributes, domain) for key, domain in DOMAINS.items()}
+    wanted = lambda name: name.startswith(GROOM_PREFIX) or name in ("radius", SURFACE_UV)
+    found = {key: domain_values(curves.attributes, domain, wanted) for key, domain in DOMAINS.items()}
     point, strand = found["point_attributes"], found["strand_attributes"]
     if "radius" in point and WIDTH not in point:
         point[WIDTH] = groom_widths(point["radius"], scale)

@@ -47,6 +47,11 @@ def _mesh_to_curve_group():
     return group
 
 
+def active_collection(context):
+    """The collection new objects go into: the active one, else the scene's."""
+    return context.collection or context.scene.collection
+
+
 def select_only(context, obj):
     for other in context.selected_objects:
         other.select_set(False)
@@ -63,7 +68,7 @@ def _empty_hair(context, name, counts):
     mesh.edges.add(len(edges))
     mesh.edges.foreach_set("vertices", edges.ravel())
     obj = bpy.data.objects.new(name, mesh)
-    context.collection.objects.link(obj)
+    active_collection(context).objects.link(obj)
     group = _mesh_to_curve_group()
     obj.modifiers.new("Mesh to Curve", "NODES").node_group = group
     try:
@@ -96,6 +101,8 @@ def _attributes_to_hair(curves, groom, scale, progress):
     """Makes the point and strand attributes Blender attributes where a type holds them
     exactly; returns the groom with those values (and positions and counts) as None."""
     kept = {}
+    total = sum(len(groom[key]) for key in DOMAINS if isinstance(groom.get(key), dict))
+    done = 0
     for key, value in groom.items():
         if key in ("positions", "counts"):
             kept[key] = None
@@ -107,24 +114,21 @@ def _attributes_to_hair(curves, groom, scale, progress):
                 if stored and key == "strand_attributes" and name == ROOT_UV and columns[0][1] == "FLOAT2":
                     add_columns(curves.attributes, "CURVE", [(SURFACE_UV, "FLOAT2", columns[0][2])])
                 kept[key][name] = None if stored else values
-                progress()
+                done += 1
+                progress(done / total)
         else:
             kept[key] = value
     return kept
 
 
 def hair_object(context, name, groom, scale, progress):
-    """A new hair Curves object named name, holding the groom in Blender's space."""
+    """A new hair Curves object named name, holding the groom in Blender's space; progress
+    is given the done fraction of the work."""
     counts = np.asarray(groom["counts"], dtype=np.int64)
     obj = _empty_hair(context, name, counts)
-    progress()
     curves = obj.data
     curves.attributes["position"].data.foreach_set("vector", blender_positions(groom["positions"], scale).ravel())
-    progress()
-    kept = _attributes_to_hair(curves, groom, scale, progress)
+    progress(0.5)
+    kept = _attributes_to_hair(curves, groom, scale, lambda part: progress(0.5 + 0.5 * part))
     obj[DOCUMENT_PROPERTY] = json.dumps(plain(kept), allow_nan=False)
     return obj
-
-
-def attribute_count(groom):
-    return sum(len(groom[key]) for key in DOMAINS if isinstance(groom.get(key), dict))

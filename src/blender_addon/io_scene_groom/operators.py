@@ -12,26 +12,19 @@ from bpy_extras.io_utils import ExportHelper, ImportHelper
 from . import routes
 from .groom_space import DEFAULT_SCALE
 from .hair_export import groom_of_hair, hair_curves
-from .hair_import import DOCUMENT_PROPERTY, attribute_count, hair_object
+from .hair_import import DOCUMENT_PROPERTY, hair_object
 
 SCALE_DESCRIPTION = "Blender units per groom centimetre (0.01: a centimetre is 0.01 m)"
 DOCUMENT_EXTENSION = ".json"
 
 
 @contextlib.contextmanager
-def progress_steps(context, steps):
-    """A function that advances Blender's progress indicator by one of the given steps."""
+def progress(context):
+    """A function that shows the done fraction of the work in Blender's progress indicator."""
     window_manager = context.window_manager
-    done = 0
-
-    def advance():
-        nonlocal done
-        done = min(done + 1, steps)
-        window_manager.progress_update(done)
-
-    window_manager.progress_begin(0, steps)
+    window_manager.progress_begin(0, 100)
     try:
-        yield advance
+        yield lambda fraction: window_manager.progress_update(round(100 * fraction))
     finally:
         window_manager.progress_end()
 
@@ -61,13 +54,12 @@ class ImportGroom(bpy.types.Operator, ImportHelper):
 
     def execute(self, context):
         name = os.path.splitext(os.path.basename(self.filepath))[0] or "Groom"
-        with progress_steps(context, 3) as advance:
+        with progress(context) as done:
             try:
                 _ensure_object_mode(context)
                 groom = routes.read_groom(self.filepath)
-                advance()
-                with progress_steps(context, 2 + attribute_count(groom)) as step:
-                    hair_object(context, name, groom, decimal_scale(self.scale), step)
+                done(0.3)
+                hair_object(context, name, groom, decimal_scale(self.scale), lambda part: done(0.3 + 0.7 * part))
             except Exception as error:
                 self.report({"ERROR"}, str(error))
                 return {"CANCELLED"}
@@ -110,14 +102,14 @@ class ExportGroom(bpy.types.Operator, ExportHelper):
     def execute(self, context):
         document = self.filepath.lower().endswith(DOCUMENT_EXTENSION)
         obj = context.active_object
-        with progress_steps(context, 3) as advance:
+        with progress(context) as done:
             try:
                 _ensure_object_mode(context)
                 kept = obj.get(DOCUMENT_PROPERTY) if obj is not None else None
                 with hair_curves(context, obj) as hair:
-                    advance()
+                    done(0.2)
                     groom = groom_of_hair(hair, kept, decimal_scale(self.scale))
-                advance()
+                done(0.4)
                 (routes.write_document if document else routes.write_archive)(groom, self.filepath)
             except Exception as error:
                 self.report({"ERROR"}, str(error))
