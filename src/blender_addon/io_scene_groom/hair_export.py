@@ -9,7 +9,8 @@ import numpy as np
 
 from .blender_attributes import attribute_values, domain_values
 from .groom_space import groom_positions, groom_widths
-from .hair_import import DOCUMENT_PROPERTY, DOMAINS, ROOT_UV, SURFACE_UV, WIDTH, active_collection, select_only
+from .hair_objects import (DOCUMENT_PROPERTY, DOMAINS, ROOT_UV, SURFACE_UV, WIDTH, active_collection,
+                           curve_offsets, remove_data, select_only)
 
 DEFAULT_COORDINATES = "UE_ASSET_Z_UP_LEFT_HANDED_CM"
 GROOM_PREFIX = "groom_"
@@ -45,13 +46,6 @@ def _is_hair_system(obj):
     return any(system.settings.type == "HAIR" for system in getattr(obj, "particle_systems", ()))
 
 
-def _remove_data(block):
-    blocks = bpy.data.hair_curves if isinstance(block, bpy.types.Curves) else bpy.data.curves
-    if block.name in blocks:
-        block.user_clear()  # a conversion may leave a count on data it no longer uses
-        blocks.remove(block)
-
-
 def _curve_as_hair(context, obj):
     """A temporary copy of a legacy curve object converted to hair; its data to remove."""
     copy = obj.copy()
@@ -63,7 +57,7 @@ def _curve_as_hair(context, obj):
         bpy.ops.object.convert(target="CURVES")
     except BaseException:
         bpy.data.objects.remove(copy)
-        _remove_data(spline_data)
+        remove_data(spline_data)
         raise
     # A legacy curve's radius scales its bevel; it is no strand width.
     radius = copy.data.attributes.get("radius") if copy.type == "CURVES" else None
@@ -117,7 +111,7 @@ def hair_curves(context, obj):
             data.append(made.data)
             bpy.data.objects.remove(made)
         for block in data:
-            _remove_data(block)
+            remove_data(block)
         for other in context.selected_objects:
             other.select_set(False)
         for other in selected:
@@ -162,8 +156,7 @@ def groom_of_hair(obj, document, scale):
     """The groom of a hair Curves object in world space, with the members the document
     (a groom_document property's text, or None) keeps."""
     curves = obj.data
-    offsets = np.empty(len(curves.curves) + 1, dtype=np.int32)
-    curves.curve_offset_data.foreach_get("value", offsets)
+    offsets = curve_offsets(curves)
     positions = attribute_values(curves.attributes["position"])
     matrix = None if _is_identity(obj.matrix_world) else [list(row) for row in obj.matrix_world]
     found = _hair_attributes(curves, scale)

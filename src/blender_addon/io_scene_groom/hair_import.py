@@ -12,15 +12,8 @@ import numpy as np
 from .blender_attributes import add_columns, blender_columns
 from .groom_space import blender_positions, blender_radii
 from .groom_values import plain
-
-# The object's custom property that keeps what the hair's attributes do not hold: the groom
-# attributes, attributes no Blender type holds exactly (strings among them), the document's
-# other members, and the order of all of them (null where the hair holds the value).
-DOCUMENT_PROPERTY = "groom_document"
-WIDTH = "groom_width"
-ROOT_UV = "groom_root_uv"
-SURFACE_UV = "surface_uv_coordinate"
-DOMAINS = {"point_attributes": "POINT", "strand_attributes": "CURVE"}
+from .hair_objects import (DOCUMENT_PROPERTY, DOMAINS, ROOT_UV, SURFACE_UV, WIDTH, active_collection,
+                           curve_offsets, remove_object, select_only)
 
 
 def strand_offsets(counts):
@@ -47,18 +40,6 @@ def _mesh_to_curve_group():
     return group
 
 
-def active_collection(context):
-    """The collection new objects go into: the active one, else the scene's."""
-    return context.collection or context.scene.collection
-
-
-def select_only(context, obj):
-    for other in context.selected_objects:
-        other.select_set(False)
-    obj.select_set(True)
-    context.view_layer.objects.active = obj
-
-
 def _empty_hair(context, name, counts):
     """A new Curves object, linked to the active collection and active, with the strands'
     sizes and every point at the origin."""
@@ -74,19 +55,17 @@ def _empty_hair(context, name, counts):
     try:
         select_only(context, obj)
         bpy.ops.object.convert(target="CURVES")
+        if obj.type != "CURVES" or not np.array_equal(curve_offsets(obj.data), strand_offsets(counts)):
+            raise RuntimeError("Blender could not make the groom's strands hair curves")
+    except BaseException:
+        remove_object(obj)
+        raise
     finally:
         bpy.data.node_groups.remove(group)
-        if obj.type != "CURVES":
-            bpy.data.objects.remove(obj)
-        mesh.user_clear()  # the conversion leaves a count of one on the mesh it no longer uses
-        bpy.data.meshes.remove(mesh)
-    curves = obj.data
-    curves.name = name
-    made = np.empty(len(curves.curves) + 1, dtype=np.int32)
-    curves.curve_offset_data.foreach_get("value", made)
-    if not np.array_equal(made, strand_offsets(counts)):
-        bpy.data.objects.remove(obj)
-        raise RuntimeError("Blender made other strands of the groom's points")
+        if mesh.name in bpy.data.meshes:
+            mesh.user_clear()  # the conversion leaves a count of one on the mesh it no longer uses
+            bpy.data.meshes.remove(mesh)
+    obj.data.name = name
     return obj
 
 
@@ -126,9 +105,13 @@ def hair_object(context, name, groom, scale, progress):
     is given the done fraction of the work."""
     counts = np.asarray(groom["counts"], dtype=np.int64)
     obj = _empty_hair(context, name, counts)
-    curves = obj.data
-    curves.attributes["position"].data.foreach_set("vector", blender_positions(groom["positions"], scale).ravel())
-    progress(0.5)
-    kept = _attributes_to_hair(curves, groom, scale, lambda part: progress(0.5 + 0.5 * part))
-    obj[DOCUMENT_PROPERTY] = json.dumps(plain(kept), allow_nan=False)
+    try:
+        curves = obj.data
+        curves.attributes["position"].data.foreach_set("vector", blender_positions(groom["positions"], scale).ravel())
+        progress(0.5)
+        kept = _attributes_to_hair(curves, groom, scale, lambda part: progress(0.5 + 0.5 * part))
+        obj[DOCUMENT_PROPERTY] = json.dumps(plain(kept), allow_nan=False)
+    except BaseException:
+        remove_object(obj)
+        raise
     return obj

@@ -12,7 +12,8 @@ from bpy_extras.io_utils import ExportHelper, ImportHelper
 from . import routes
 from .groom_space import DEFAULT_SCALE
 from .hair_export import groom_of_hair, hair_curves
-from .hair_import import DOCUMENT_PROPERTY, hair_object
+from .hair_import import hair_object
+from .hair_objects import DOCUMENT_PROPERTY
 
 SCALE_DESCRIPTION = "Blender units per groom centimetre (0.01: a centimetre is 0.01 m)"
 DOCUMENT_EXTENSION = ".json"
