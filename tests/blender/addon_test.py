@@ -264,7 +264,10 @@ class AddonTest(unittest.TestCase):
 
 def main():
     addon_utils.enable(ADDON, default_set=True, handle_error=lambda error: (_ for _ in ()).throw(error))
-    assert hasattr(bpy.ops.import_scene, "groom") and hasattr(bpy.ops.export_scene, "groom")
+    from io_scene_groom import operators
+    for menu, entry in ((bpy.types.TOPBAR_MT_file_import, operators.import_menu),
+                        (bpy.types.TOPBAR_MT_file_export, operators.export_menu)):
+        assert entry in menu._dyn_ui_initialize(), menu
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(AddonTest)
     result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
     if not result.wasSuccessful():

@@ -30,8 +30,12 @@ def _strand_edges(counts):
 
 def _mesh_to_curve_group():
     group = bpy.data.node_groups.new("Groom Mesh to Curve", "GeometryNodeTree")
-    group.inputs.new("NodeSocketGeometry", "Geometry")
-    group.outputs.new("NodeSocketGeometry", "Geometry")
+    if hasattr(group, "interface"):  # Blender 4.0 and later
+        group.interface.new_socket("Geometry", in_out="INPUT", socket_type="NodeSocketGeometry")
+        group.interface.new_socket("Geometry", in_out="OUTPUT", socket_type="NodeSocketGeometry")
+    else:
+        group.inputs.new("NodeSocketGeometry", "Geometry")
+        group.outputs.new("NodeSocketGeometry", "Geometry")
     node_in = group.nodes.new("NodeGroupInput")
     node_out = group.nodes.new("NodeGroupOutput")
     to_curve = group.nodes.new("GeometryNodeMeshToCurve")
