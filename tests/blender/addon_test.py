@@ -37,9 +37,17 @@ def read_file(path):
         return file.read()
 
 
+def data_collections():
+    return (bpy.data.objects, bpy.data.meshes, bpy.data.curves, bpy.data.hair_curves,
+            bpy.data.particles, bpy.data.node_groups)
+
+
+def data_blocks():
+    return [set(collection) for collection in data_collections()]
+
+
 def reset_scene():
-    for collection in (bpy.data.objects, bpy.data.meshes, bpy.data.curves, bpy.data.hair_curves,
-                       bpy.data.particles, bpy.data.node_groups):
+    for collection in data_collections():
         for block in list(collection):
             collection.remove(block)
 
@@ -175,10 +183,10 @@ class AddonTest(unittest.TestCase):
         plane.modifiers.new("hair", "PARTICLE_SYSTEM")
         settings = plane.particle_systems[0].settings
         settings.type, settings.count, settings.hair_length, settings.hair_step = "HAIR", 25, 0.5, 4
-        objects = set(bpy.data.objects)
+        blocks = data_blocks()
         out = self.path("made_in_blender.abc")
         export_groom(plane, out, scale=0.01)
-        self.assertEqual(set(bpy.data.objects), objects)  # the conversion is gone again
+        self.assertEqual(data_blocks(), blocks)  # the conversion is gone again
         self.assertEqual(len(plane.particle_systems), 1)
         document = self.path("made_in_blender.json")
         subprocess.run([os.environ["MIRAVEL_GROOM_IO_BINARY"], "read", out, document], check=True)
@@ -197,7 +205,9 @@ class AddonTest(unittest.TestCase):
         legacy = bpy.data.objects.new("splines", curve)
         bpy.context.collection.objects.link(legacy)
         out = self.path("splines.abc")
+        blocks = data_blocks()
         export_groom(legacy, out, scale=0.01)
+        self.assertEqual(data_blocks(), blocks)  # the converted copy is gone again
         back = miravel_groom_io.read(out)
         np.testing.assert_allclose(back["positions"], [[0, 0, 0], [0, -1, 0], [0, -2, 1]], atol=1e-5)
         self.assertEqual(back["point_attributes"], {})  # a legacy radius is no width
@@ -227,7 +237,7 @@ class AddonTest(unittest.TestCase):
             file.write(b"kept")
         empty = bpy.data.objects.new("empty", None)
         bpy.context.collection.objects.link(empty)
-        objects = set(bpy.data.objects)
+        blocks = data_blocks()
         cases = [
             (lambda: bpy.ops.import_scene.groom(filepath=UNREADABLE),
              "Shadowed metadata conflicts with native curve attributes"),
@@ -241,7 +251,7 @@ class AddonTest(unittest.TestCase):
                 with self.subTest(route=route.__name__, message=message), route():
                     with self.assertRaisesRegex(RuntimeError, message):
                         run()
-                    self.assertEqual(set(bpy.data.objects), objects)
+                    self.assertEqual(data_blocks(), blocks)
                     self.assertEqual(read_file(existing), b"kept")
                     self.assertEqual(os.listdir(self.folder.name), ["existing.abc"])
 
@@ -262,8 +272,12 @@ class AddonTest(unittest.TestCase):
                 self.assertEqual(files[contextlib.nullcontext], files[without_module])
 
 
+def raise_error(error):
+    raise error
+
+
 def main():
-    addon_utils.enable(ADDON, default_set=True, handle_error=lambda error: (_ for _ in ()).throw(error))
+    addon_utils.enable(ADDON, default_set=True, handle_error=raise_error)
     from io_scene_groom import operators
     for menu, entry in ((bpy.types.TOPBAR_MT_file_import, operators.import_menu),
                         (bpy.types.TOPBAR_MT_file_export, operators.export_menu)):
