@@ -6,12 +6,15 @@ with BLENDER_USER_SCRIPTS holding the add-on under addons/, PYTHONPATH the packa
 the program's folder on PATH, and MIRAVEL_TEST_DATA the test data."""
 
 import contextlib
+import importlib
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 import addon_utils
 import bpy
@@ -270,6 +273,23 @@ class AddonTest(unittest.TestCase):
                             export_groom(obj, out)  # replaces the file the first export wrote
                             files[route].append(read_file(out))
                 self.assertEqual(files[contextlib.nullcontext], files[without_module])
+
+    def test_the_program_beside_the_addon_comes_before_path(self):
+        # As the Windows zip carries it: the add-on's folder holds the program.
+        from io_scene_groom import routes
+        copy = os.path.join(self.folder.name, "groom_addon_copy")
+        shutil.copytree(os.path.dirname(routes.__file__), copy, ignore=shutil.ignore_patterns("__pycache__"))
+        beside = os.path.join(copy, "miravel_groom_io")
+        shutil.copy(os.environ["MIRAVEL_GROOM_IO_BINARY"], beside)
+        no_program_on_path = mock.patch.dict(os.environ, {"PATH": "/usr/bin:/bin"})
+        with no_program_on_path, without_module(), mock.patch.object(sys, "path", [self.folder.name] + sys.path):
+            copied_routes = importlib.import_module("groom_addon_copy.routes")
+            self.assertEqual(copied_routes.find_program(), beside)
+            self.assertEqual(copied_routes.read_groom(fixture("kinds_point"))["counts"].tolist(), [2, 3])
+            with self.assertRaisesRegex(RuntimeError, "nor the program"):
+                bpy.ops.import_scene.groom(filepath=fixture("minimal"))
+        for name in [name for name in sys.modules if name.startswith("groom_addon_copy")]:
+            del sys.modules[name]
 
 
 def raise_error(error):
