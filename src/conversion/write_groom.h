@@ -12,6 +12,8 @@
 
 namespace conversion {
 
+inline constexpr const char* kMalformedGroomJson = "Malformed groom JSON";
+
 // Gives the groom to write, or nullopt when its text is not a well-formed groom document.
 using GroomSource = std::function<std::optional<groom::Groom>()>;
 

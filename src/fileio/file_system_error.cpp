@@ -32,21 +32,29 @@ FileCondition ConditionOf(std::error_code error) {
   if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
     return FileCondition::kPermission;
   }
+  if (error == std::errc::is_a_directory) return FileCondition::kIsDirectory;
   return FileCondition::kOther;
 }
 
-void ThrowDestinationExists() {
-  throw FileError("Destination exists; choose a new filename", FileCondition::kExists);
+void ThrowDestinationExists(const std::filesystem::path& destination) {
+  throw FileError("Destination exists; choose a new filename", FileCondition::kExists,
+                  std::make_error_code(std::errc::file_exists), destination);
+}
+
+void ThrowDestinationIsDirectory(const std::filesystem::path& destination) {
+  throw FileError("Destination is a directory", FileCondition::kIsDirectory,
+                  std::make_error_code(std::errc::is_a_directory), destination);
 }
 
 void ThrowFileSystemError(std::string_view operation, std::error_code error,
                           const std::filesystem::path& path) {
-  throw FileError(Prefix(operation, error) + Quoted(path), ConditionOf(error));
+  throw FileError(Prefix(operation, error) + Quoted(path), ConditionOf(error), error, path);
 }
 
 void ThrowFileSystemError(std::string_view operation, std::error_code error,
                           const std::filesystem::path& first, const std::filesystem::path& second) {
-  throw FileError(Prefix(operation, error) + Quoted(first) + ", " + Quoted(second), ConditionOf(error));
+  throw FileError(Prefix(operation, error) + Quoted(first) + ", " + Quoted(second), ConditionOf(error), error, first,
+                  second);
 }
 
 }  // namespace fileio

@@ -24,6 +24,10 @@ from typing import Any, Mapping, Union
 
 from . import _native
 
+# A sub-interpreter finds the native part already loaded by the main interpreter; it refuses
+# here rather than at the first call.
+_native.check_interpreter()
+
 __all__ = ["Error", "write", "write_bytes", "read", "read_bytes", "banner", "__version__"]
 
 __version__: str = _native.__version__
@@ -41,19 +45,40 @@ class Error(Exception):
     ``str(error)`` is the message the program prints after ``MIRAVEL_GROOM_IO_ERROR:``.
     ``member`` names the root member or attribute the failure is about (``"groom_width"``
     for an attribute of the wrong length, ``"positions"`` for a position that is not a
-    triple), or is None. A failure that is a file-system condition is also the matching
-    built-in error: ``FileExistsError`` for "Destination exists; choose a new filename",
-    ``FileNotFoundError`` for a missing input, ``PermissionError`` for a refused permission.
+    triple), or is None. ``index`` is, for a value the program's reader refuses (a NaN, say),
+    its position inside that member's value as a tuple (array indexes, and the keys of dicts
+    on the way), else None. A failure that is a file-system condition is also the matching
+    built-in error, with ``errno`` and ``filename`` set as ``OSError`` sets them:
+    ``FileExistsError`` for "Destination exists; choose a new filename",
+    ``FileNotFoundError`` for a missing input, ``PermissionError`` for a refused permission,
+    ``IsADirectoryError`` for a folder where ``write(..., overwrite=True)`` would put the file.
     """
 
     member: str | None
+    index: tuple[int | str, ...] | None
 
-    def __init__(self, message: str, member: str | None = None) -> None:
+    def __init__(self, message: str, member: str | None = None, index: tuple[int | str, ...] | None = None) -> None:
         super().__init__(message)
         self.member = member
+        self.index = index
 
-    def __reduce__(self):
-        return (type(self), (str(self), self.member))
+    def __str__(self) -> str:
+        # The message alone, also where the built-in OSError would prefix its errno.
+        return str(self.args[0]) if self.args else ""
+
+    def __reduce__(self) -> tuple[Any, ...]:
+        return (_rebuilt_error, (type(self), str(self), self.member, self.index,
+                                 getattr(self, "errno", None), getattr(self, "filename", None),
+                                 getattr(self, "filename2", None)))
+
+
+def _rebuilt_error(kind: type[Error], message: str, member: str | None, index: tuple[int | str, ...] | None,
+                   errno: int | None, filename: str | None, filename2: str | None) -> Error:
+    error = kind(message, member, index)
+    if isinstance(error, OSError):
+        error.errno, error.filename, error.filename2 = errno, filename, filename2  # type: ignore[attr-defined]
+        error.strerror = os.strerror(errno) if errno is not None else None  # type: ignore[attr-defined]
+    return error
 
 
 class _ExistsError(Error, FileExistsError):
@@ -68,12 +93,17 @@ class _PermissionError(Error, PermissionError):
     pass
 
 
-_ERROR_TYPES = {"": Error, "exists": _ExistsError, "not_found": _NotFoundError, "permission": _PermissionError}
+class _IsADirectoryError(Error, IsADirectoryError):
+    pass
+
+
+_ERROR_TYPES: dict[str, type[Error]] = {"": Error, "exists": _ExistsError, "not_found": _NotFoundError,
+                                        "permission": _PermissionError, "is_directory": _IsADirectoryError}
 
 
 def _error_of(failure: _native.ConversionFailure) -> Error:
-    message, condition, member = failure.args
-    return _ERROR_TYPES[condition](message, member)
+    message, condition, *details = failure.args
+    return _rebuilt_error(_ERROR_TYPES[condition], message, *details)
 
 
 def _warn_of_misspelled_collections(groom: Any) -> None:
@@ -97,6 +127,9 @@ def _with_strand_rows(groom: Any) -> Any:
         return groom
     import numpy
 
+    # A masked array stays as given: its hidden values are no points, and json.dumps refuses it.
+    if isinstance(positions, numpy.ma.MaskedArray):
+        return groom
     rows = numpy.asarray(positions)
     strands, points = rows.shape[:2]
     implied = numpy.full(strands, points, dtype=numpy.int64)
