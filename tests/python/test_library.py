@@ -372,3 +372,32 @@ def test_a_sub_interpreter_is_refused_instead_of_hanging(order):
     assert refusals[0] == "ImportError miravel_groom_io cannot be loaded in a sub-interpreter", refusals
     calls = 4 if order == "main first" else 0
     assert refusals[1:] == ["RuntimeError miravel_groom_io cannot be used in a sub-interpreter"] * calls
+
+
+def test_select_strands_cuts_every_per_point_and_per_strand_value_together():
+    full = groom(positions=np.arange(21.0).reshape(7, 3), counts=np.array([2, 3, 2]), strand_count=3, point_count=7,
+                 point_attributes={"groom_width": np.arange(7.0), "groom_label": list("abcdefg")},
+                 strand_attributes={"groom_id": [10, 11, 12], "groom_root_uv": np.arange(6.0).reshape(3, 2),
+                                    "groom_wrong": [1, 2]},
+                 groom_attributes={"groom_tool": ["t"]})
+    before = json.dumps(full, default=np.ndarray.tolist)
+    points = [0, 1, 5, 6]
+    expected = dict(full, positions=full["positions"][points], counts=np.array([2, 2]), strand_count=2, point_count=4,
+                    point_attributes={"groom_width": np.arange(7.0)[points], "groom_label": list("abfg")},
+                    strand_attributes={"groom_id": [10, 12], "groom_root_uv": np.array([[0.0, 1], [4, 5]]),
+                                       "groom_wrong": [1, 2]})
+    for keep in ([True, False, True], [0, 2], np.array([0, 2]), slice(None, None, 2)):
+        selected = miravel_groom_io.select_strands(full, keep)
+        assert json.dumps(selected, default=np.ndarray.tolist) == json.dumps(expected, default=np.ndarray.tolist)
+    assert json.dumps(full, default=np.ndarray.tolist) == before  # the groom given is not changed
+    # Strands in another order, and strands given as an (S, P, 3) array.
+    reordered = miravel_groom_io.select_strands(full, [2, 0])
+    assert reordered["positions"].tolist() == full["positions"][[5, 6, 0, 1]].tolist()
+    assert reordered["strand_attributes"]["groom_id"] == [12, 10]
+    rows = groom(positions=np.arange(18.0).reshape(3, 2, 3), point_attributes={"groom_w": np.arange(6.0)})
+    del rows["counts"]
+    selected = miravel_groom_io.select_strands(rows, [1])
+    assert selected["positions"].tolist() == [[[6, 7, 8], [9, 10, 11]]]
+    assert selected["point_attributes"]["groom_w"].tolist() == [2, 3]
+    edited = miravel_groom_io.select_strands(dict(full, strand_attributes={"groom_id": [10, 11, 12]}), [1])
+    assert miravel_groom_io.read_bytes(miravel_groom_io.write_bytes(edited))["point_count"] == 3
