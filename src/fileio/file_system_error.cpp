@@ -32,18 +32,12 @@ FileCondition ConditionOf(std::error_code error) {
   if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
     return FileCondition::kPermission;
   }
-  if (error == std::errc::is_a_directory) return FileCondition::kIsDirectory;
   return FileCondition::kOther;
 }
 
-void ThrowDestinationExists(const std::filesystem::path& destination) {
-  throw FileError("Destination exists; choose a new filename", FileCondition::kExists,
-                  std::make_error_code(std::errc::file_exists), destination);
-}
-
-void ThrowDestinationIsDirectory(const std::filesystem::path& destination) {
-  throw FileError("Destination is a directory", FileCondition::kIsDirectory,
-                  std::make_error_code(std::errc::is_a_directory), destination);
+void ThrowDestinationExists(const std::filesystem::path& destination, FileCondition condition) {
+  const std::errc error = condition == FileCondition::kIsDirectory ? std::errc::is_a_directory : std::errc::file_exists;
+  throw FileError("Destination exists; choose a new filename", condition, std::make_error_code(error), destination);
 }
 
 void ThrowFileSystemError(std::string_view operation, std::error_code error,

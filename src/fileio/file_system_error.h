@@ -11,8 +11,8 @@
 
 namespace fileio {
 
-// The file-system conditions a caller may act on: something is in the way, something is
-// missing, a permission is refused, or a folder stands where a file is wanted.
+// The file-system conditions a caller may act on: something is in the way (a folder, where a
+// file could be replaced), something is missing, or a permission is refused.
 enum class FileCondition { kOther, kExists, kNotFound, kPermission, kIsDirectory };
 
 // A failure that is one of those conditions, with the message the program prints, the
@@ -34,12 +34,10 @@ struct FileError : std::runtime_error {
 // The condition an operating-system error stands for.
 [[nodiscard]] FileCondition ConditionOf(std::error_code error);
 
-// "Destination exists; choose a new filename", as a FileError of kExists about `destination`.
-[[noreturn]] void ThrowDestinationExists(const std::filesystem::path& destination);
-
-// "Destination is a directory", as a FileError of kIsDirectory about `destination`: a file
-// may replace a file there, never a folder.
-[[noreturn]] void ThrowDestinationIsDirectory(const std::filesystem::path& destination);
+// "Destination exists; choose a new filename", as a FileError about `destination`: of kExists,
+// or of kIsDirectory where a folder is there and a file could have been replaced.
+[[noreturn]] void ThrowDestinationExists(const std::filesystem::path& destination,
+                                         FileCondition condition = FileCondition::kExists);
 
 // Throws a FileError("<operation>: <system text>: \"<path>\"") of the error's condition.
 [[noreturn]] void ThrowFileSystemError(std::string_view operation, std::error_code error,

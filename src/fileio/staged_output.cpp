@@ -65,7 +65,7 @@ StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std
                                    Existing existing) {
   if (existing == Existing::kKeep && ObjectExistsAt(destination)) ThrowDestinationExists(destination);
   if (existing == Existing::kReplace && std::filesystem::is_directory(QueryStatus(destination, "status"))) {
-    ThrowDestinationIsDirectory(destination);
+    ThrowDestinationExists(destination, FileCondition::kIsDirectory);
   }
   // parent_path drops the last element and the separators before it; "/name" gives "/".
   const std::filesystem::path parent = destination.parent_path();

@@ -27,7 +27,7 @@ class StagedOutput {
   // sibling ("<destination>.tmp_<steady clock nanoseconds>"; when that name is longer than the
   // directory allows, the destination's name is shortened to make room). Creates no file.
   // Precondition: `destination` is absolute. Throws "Destination exists; choose a new filename"
-  // (with Existing::kReplace "Destination is a directory" for a folder there instead),
+  // (with Existing::kReplace only for a folder there, as a FileError of kIsDirectory),
   // "Destination directory does not exist", "Temporary output collision" or a file-system error
   // (among them "rename" for a folder whose names cannot be removed, an append-only one, where
   // the temporary file could neither be committed nor removed).

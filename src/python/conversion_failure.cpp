@@ -37,9 +37,19 @@ py::tuple IndexTuple(const IndexPath& index) {
   return steps;
 }
 
+// The program never replaces, so a folder at its destination is taken like anything there; a
+// replacing write says what is in its way.
+std::string MessageOf(const std::exception& error) {
+  const auto* file_error = dynamic_cast<const fileio::FileError*>(&error);
+  if (file_error != nullptr && file_error->condition == fileio::FileCondition::kIsDirectory) {
+    return "Destination is a directory";
+  }
+  return error.what();
+}
+
 }  // namespace
 
-ConversionFailure::ConversionFailure(const std::exception& error) : std::runtime_error(error.what()) {
+ConversionFailure::ConversionFailure(const std::exception& error) : std::runtime_error(MessageOf(error)) {
   if (const auto* groom_error = dynamic_cast<const groom::GroomError*>(&error)) member = groom_error->member;
   if (const auto* malformed = dynamic_cast<const MalformedValue*>(&error)) index = malformed->index;
   if (const auto* file_error = dynamic_cast<const fileio::FileError*>(&error)) {

@@ -144,6 +144,7 @@ groom::Value GroomFromPython::ConvertDict(py::handle dict, std::size_t depth, Pl
   const bool named = place == Place::Root || place == Place::PointCollection || place == Place::StrandCollection ||
                      place == Place::GroomCollection;
   for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(dict)) {
+    if (named) member_.reset();  // a name the reader refuses is no member to name
     std::string name = ConvertKey(key);
     const Place member_place = PlaceOfMember(place, name);
     if (named) {

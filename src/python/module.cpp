@@ -35,17 +35,23 @@ namespace py = pybind11;
 // raises nothing that needs the binding layer's state.
 bool InLoadingInterpreter() { return PyInterpreterState_Get() == PyInterpreterState_Main(); }
 
+constexpr const char* kCannotLoad = "miravel_groom_io cannot be loaded in a sub-interpreter";
+
 void RefuseOtherInterpreters() {
   if (!InLoadingInterpreter()) throw std::runtime_error("miravel_groom_io cannot be used in a sub-interpreter");
 }
 
-// `overwrite` as the package passes it; anything but a bool is refused with a short message
-// (the binding layer's own would show every argument).
+// `overwrite` as the package passes it: a bool, or a number taken as its truth (numpy's bool,
+// 0 and 1); anything else is refused with a short message (the binding layer's own would
+// show every argument).
 bool OverwriteFlag(py::handle flag) {
-  if (!PyBool_Check(flag.ptr())) {
+  const PyNumberMethods* number = Py_TYPE(flag.ptr())->tp_as_number;
+  if (number == nullptr || number->nb_bool == nullptr) {
     throw py::type_error("overwrite must be True or False, not " + TypeName(flag));
   }
-  return flag.ptr() == Py_True;
+  const int truth = PyObject_IsTrue(flag.ptr());
+  if (truth < 0) throw py::error_already_set();
+  return truth == 1;
 }
 
 // The program's order on json.dumps of the groom: json.dumps's own refusals first, then the
@@ -116,7 +122,7 @@ void DefineModule(py::module_& module) {
   module.attr("banner") = BannerLine();
   RegisterConversionFailure(module);
   module.def("check_interpreter", [] {
-    if (!InLoadingInterpreter()) throw py::import_error("miravel_groom_io cannot be loaded in a sub-interpreter");
+    if (!InLoadingInterpreter()) throw py::import_error(kCannotLoad);
   });
   module.def("write", &Write);
   module.def("write_bytes", &WriteBytes);
@@ -133,8 +139,8 @@ PyModuleDef module_definition;
 // per process and takes the GIL of the main interpreter, which a sub-interpreter does not
 // hold, so the module refuses to load there instead of hanging.
 extern "C" PYBIND11_EXPORT PyObject* PyInit__native() {
-  if (PyInterpreterState_Get() != PyInterpreterState_Main()) {
-    PyErr_SetString(PyExc_ImportError, "miravel_groom_io cannot be loaded in a sub-interpreter");
+  if (!python::InLoadingInterpreter()) {
+    PyErr_SetString(PyExc_ImportError, python::kCannotLoad);
     return nullptr;
   }
   PYBIND11_CHECK_PYTHON_VERSION
