@@ -42,10 +42,10 @@ def program_archive(document, folder, name="program"):
 
 def program_read_then_write(archive, folder):
     """The archive the program writes back from its own read of `archive`, or None."""
-    text = folder / "read.json"
+    text = folder / f"{archive.name}.read.json"
     if run_program("read", str(archive), str(text)) is not None:
         return None
-    out = folder / "again.abc"
+    out = folder / f"{archive.name}.again.abc"
     if run_program("write", str(text), str(out)) is not None:
         return None
     return out.read_bytes()
@@ -72,14 +72,17 @@ def odd_archives(tmp_path_factory):
 
 
 def test_a_read_groom_written_back_gives_the_programs_read_then_write(odd_archives, tmp_path):
+    compared = set()
     for archive in ROUND_TRIP_ARCHIVES + odd_archives:
         expected = program_read_then_write(archive, tmp_path)
         if expected is None:
             continue
+        compared.add(archive.name)
         out = tmp_path / "module.abc"
         out.unlink(missing_ok=True)
         miravel_groom_io.write(miravel_groom_io.read(archive), out)
         assert out.read_bytes() == expected, archive.name
+    assert {archive.name for archive in odd_archives} <= compared
 
 
 def test_errors_name_their_member_and_their_file_system_condition(tmp_path):
