@@ -1,5 +1,5 @@
-# The package's annotations against its behaviour: `mypy --strict` accepts a realistic script
-# and the example, and refuses what the functions refuse.
+# The package's annotations against its behaviour: `mypy --strict` accepts the package itself,
+# a realistic script and the example, and refuses what the functions refuse.
 import os
 import pathlib
 import shutil
@@ -26,7 +26,8 @@ def mypy(tmp_path, *files):
 
 
 def test_a_typed_script_and_the_example_pass_mypy_strict_and_run(tmp_path):
-    result = mypy(tmp_path, HERE / "typed_usage.py", EXAMPLE)
+    package = pathlib.Path(miravel_groom_io.__file__).parent
+    result = mypy(tmp_path, package, HERE / "typed_usage.py", EXAMPLE)
     assert result.returncode == 0, result.stdout + result.stderr
     run = subprocess.run([sys.executable, str(HERE / "typed_usage.py"), str(tmp_path)], capture_output=True, text=True)
     assert run.returncode == 0, run.stderr

@@ -13,6 +13,9 @@ A groom is a dict shaped like the groom JSON document (what ``json.load`` gives)
 - ``"strand_count"``, ``"point_count"`` (checked when given), and any other member, which the
   archive carries and ``read`` gives back.
 
+``select_strands`` keeps some of a groom's strands, every per-point and per-strand value cut
+with them.
+
 Any array of numbers may be a numpy array, or an object numpy reads as one.
 """
 
@@ -79,9 +82,9 @@ class Error(Exception):
 def _rebuilt_error(kind: type[Error], message: str, member: str | None, index: tuple[int | str, ...] | None,
                    errno: int | None, filename: str | None, filename2: str | None) -> Error:
     error = kind(message, member, index)
-    if isinstance(error, OSError):
-        error.errno, error.filename, error.filename2 = errno, filename, filename2  # type: ignore[attr-defined]
-        error.strerror = os.strerror(errno) if errno is not None else None  # type: ignore[attr-defined]
+    if isinstance(error, OSError) and errno is not None:
+        error.errno, error.strerror = errno, os.strerror(errno)
+        error.filename, error.filename2 = filename, filename2
     return error
 
 
@@ -106,8 +109,8 @@ _ERROR_TYPES: dict[str, type[Error]] = {"": Error, "exists": _ExistsError, "not_
 
 
 def _error_of(failure: _native.ConversionFailure) -> Error:
-    message, condition, *details = failure.args
-    return _rebuilt_error(_ERROR_TYPES[condition], message, *details)
+    message, condition, member, index, errno, filename, filename2 = failure.args
+    return _rebuilt_error(_ERROR_TYPES[condition], message, member, index, errno, filename, filename2)
 
 
 def _edit_distance(a: str, b: str) -> int:
@@ -143,7 +146,7 @@ def _with_strand_rows(groom: Any) -> Any:
     given, else implied: S counts of P, as if they followed "positions"."""
     if not isinstance(groom, dict):
         return groom
-    positions = groom.get("positions")
+    positions: Any = groom.get("positions")
     if getattr(positions, "ndim", None) != 3 or positions.shape[2] != 3:
         return groom
     import numpy
@@ -185,7 +188,7 @@ def _converted(convert: Callable[[Any], _Result], groom: dict[str, Any]) -> _Res
     if rows is not groom and error.member == "positions" and error.index and len(error.index) == 2:
         row, component = error.index
         points = groom["positions"].shape[1]
-        error.index = (row // points, row % points, component)  # type: ignore[operator]
+        error.index = (row // points, row % points, component)
     raise error from None
 
 
