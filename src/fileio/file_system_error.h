@@ -43,10 +43,6 @@ struct FileError : std::runtime_error {
 [[noreturn]] void ThrowFileSystemError(std::string_view operation, std::error_code error,
                                        const std::filesystem::path& path);
 
-// "Destination is a directory", as a FileError of kIsDirectory about `destination`: a file
-// may replace a file there, never a folder.
-[[noreturn]] void ThrowDestinationIsDirectory(const std::filesystem::path& destination);
-
 // Throws a FileError("<operation>: <system text>: \"<first>\", \"<second>\"").
 [[noreturn]] void ThrowFileSystemError(std::string_view operation, std::error_code error,
                                        const std::filesystem::path& first,
