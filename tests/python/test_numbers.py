@@ -3,8 +3,11 @@
 # values at the layouts' edges and of random ones, as Python floats and in numpy arrays,
 # against the program fed json.dumps's text.
 import json
+import math
+import os
 import random
 import struct
+import subprocess
 
 import numpy as np
 import pytest
@@ -63,3 +66,36 @@ def test_floats_are_stored_as_the_program_stores_json_dumps_text(seed, tmp_path)
     assert miravel_groom_io.write_bytes(groom) == expected
     as_lists = json.loads(json.dumps(groom, default=np.ndarray.tolist))
     assert miravel_groom_io.write_bytes(as_lists) == expected
+
+
+def double_bits_table(count, seed):
+    """Doubles of every kind as 64-bit patterns: random bits, uniform values, short decimals
+    at every exponent, powers of two a unit either side, subnormals, and the edges above."""
+    rng = random.Random(seed)
+    table = [struct.unpack("<Q", struct.pack("<d", x))[0] for x in EDGES]
+    while len(table) < count:
+        kind = len(table) % 4
+        if kind == 0:
+            bits = rng.getrandbits(64)
+        elif kind == 1:
+            bits = struct.unpack("<Q", struct.pack("<d", rng.uniform(-1e4, 1e4)))[0]
+        elif kind == 2:
+            decimal = float(f"{rng.uniform(-1, 1):.{rng.randint(1, 17)}f}e{rng.randint(-320, 308)}")
+            bits = struct.unpack("<Q", struct.pack("<d", decimal))[0]
+        else:
+            bits = struct.unpack("<Q", struct.pack("<d", math.ldexp(1.0, rng.randint(-1074, 1023))))[0]
+            bits = (bits + rng.choice([-1, 0, 1])) % 2**64
+        if math.isfinite(struct.unpack("<d", struct.pack("<Q", bits))[0]):
+            table.append(bits)
+    return table
+
+
+@pytest.mark.skipif("MIRAVEL_REPR_TEXT_TOOL" not in os.environ, reason="runs under ctest, which builds the tool")
+def test_the_text_the_module_reads_is_reprs(tmp_path):
+    table = double_bits_table(300_000, 7)
+    result = subprocess.run([os.environ["MIRAVEL_REPR_TEXT_TOOL"]], input="".join(f"{b:x}\n" for b in table),
+                            capture_output=True, text=True, check=True)
+    texts = result.stdout.splitlines()
+    expected = [repr(struct.unpack("<d", struct.pack("<Q", b))[0]) for b in table]
+    differing = [(e, t) for e, t in zip(expected, texts) if e != t]
+    assert len(texts) == len(table) and not differing, differing[:5]
