@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <streambuf>
+#include <system_error>
 #include <vector>
 
 namespace fileio {
@@ -17,11 +18,15 @@ class OutputFileBuffer final : public std::streambuf {
   static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
   // Creates `name` in `folder` (mode 0666 before the umask on POSIX) and tells its identity;
-  // returns nullptr when anything is already there or the file cannot be created.
+  // returns nullptr, and the system's error in `error`, when anything is already there or the
+  // file cannot be created.
   [[nodiscard]]
   static std::unique_ptr<OutputFileBuffer> CreateExclusive(const platform::OutputFolder& folder,
                                                            const std::filesystem::path& name,
-                                                           platform::FileIdentity& identity);
+                                                           platform::FileIdentity& identity, std::error_code& error);
+
+  // Gives the file the permission bits of the regular file `name` in `folder`, if one is there.
+  void TakePermissionsOf(const platform::OutputFolder& folder, const std::filesystem::path& name);
 
   OutputFileBuffer(const OutputFileBuffer&) = delete;
   OutputFileBuffer& operator=(const OutputFileBuffer&) = delete;

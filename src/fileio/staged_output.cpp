@@ -63,9 +63,10 @@ StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, Exi
 
 StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std::int64_t clock_nanoseconds,
                                    Existing existing) {
-  const bool taken = existing == Existing::kKeep ? ObjectExistsAt(destination)
-                                                 : std::filesystem::is_directory(QueryStatus(destination, "status"));
-  if (taken) ThrowDestinationExists();
+  if (existing == Existing::kKeep && ObjectExistsAt(destination)) ThrowDestinationExists(destination);
+  if (existing == Existing::kReplace && std::filesystem::is_directory(QueryStatus(destination, "status"))) {
+    ThrowDestinationExists(destination, FileCondition::kIsDirectory);
+  }
   // parent_path drops the last element and the separators before it; "/name" gives "/".
   const std::filesystem::path parent = destination.parent_path();
   if (!std::filesystem::is_directory(QueryStatus(parent, "status"))) throw std::runtime_error(kNoDirectory);
@@ -83,13 +84,16 @@ StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std
   return StagedOutput(destination, std::move(temporary_name), std::move(folder), existing);
 }
 
-std::unique_ptr<OutputFileBuffer> StagedOutput::CreateTemporary() {
+std::unique_ptr<OutputFileBuffer> StagedOutput::CreateTemporary(std::error_code& error) {
   // Creation and arming are one step for a termination request: it finds either no file of
   // ours or an armed one.
   platform::TerminationHold hold;
   platform::FileIdentity identity;
-  std::unique_ptr<OutputFileBuffer> file = OutputFileBuffer::CreateExclusive(folder_, temporary_name_, identity);
+  std::unique_ptr<OutputFileBuffer> file =
+      OutputFileBuffer::CreateExclusive(folder_, temporary_name_, identity, error);
   if (!file) return nullptr;
+  // A replacing output keeps the permissions of the file it replaces, as an edited file does.
+  if (existing_ == Existing::kReplace) file->TakePermissionsOf(folder_, destination_name_);
   created_ = identity;
   platform::ArmRemovalOnTermination(folder_, temporary_name_, identity);
   return file;
@@ -106,7 +110,7 @@ void StagedOutput::Commit() {
             : platform::CommitNoReplace(folder_, temporary_name_, *created_, destination_name_, result);
     if (error) ThrowFileSystemError("rename", error, temporary_, destination_);
     if (existing_ == Existing::kReplace) result.outcome = platform::CommitOutcome::committed;
-    if (result.outcome == platform::CommitOutcome::destination_taken) ThrowDestinationExists();
+    if (result.outcome == platform::CommitOutcome::destination_taken) ThrowDestinationExists(destination_);
     // The output is in place: the run finishes, whatever termination request comes now.
     platform::DisarmAsCommitted();
     committed = *std::exchange(created_, std::nullopt);
@@ -132,8 +136,13 @@ void WriteStagedFile(const std::filesystem::path& destination, const OutputMessa
                      const std::function<void(std::ostream&)>& write_content, Existing existing) {
   // Leaving this scope by an error closes the file, then discards it (declaration order).
   StagedOutput staged = StagedOutput::Prepare(destination, existing);
-  const std::unique_ptr<OutputFileBuffer> file = staged.CreateTemporary();
-  if (!file) throw std::runtime_error(messages.create);
+  std::error_code error;
+  const std::unique_ptr<OutputFileBuffer> file = staged.CreateTemporary(error);
+  if (!file) {
+    const FileCondition condition = ConditionOf(error);
+    throw FileError(messages.create, condition == FileCondition::kPermission ? condition : FileCondition::kOther, error,
+                    destination);
+  }
   WriteAndClose(*file, messages, write_content);
   staged.Commit();
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 namespace fileio {
 
@@ -25,11 +26,11 @@ class StagedOutput {
   // Tests the destination and its directory, opens the directory and names a free temporary
   // sibling ("<destination>.tmp_<steady clock nanoseconds>"; when that name is longer than the
   // directory allows, the destination's name is shortened to make room). Creates no file.
-  // Precondition: `destination` is absolute. Throws "Destination exists; choose a new filename",
+  // Precondition: `destination` is absolute. Throws "Destination exists; choose a new filename"
+  // (with Existing::kReplace only for a folder there, as a FileError of kIsDirectory),
   // "Destination directory does not exist", "Temporary output collision" or a file-system error
   // (among them "rename" for a folder whose names cannot be removed, an append-only one, where
   // the temporary file could neither be committed nor removed).
-  // With Existing::kReplace only a directory at the destination fails the test.
   static StagedOutput Prepare(const std::filesystem::path& destination, Existing existing = Existing::kKeep);
 
   // Prepare with a given clock reading in place of the steady clock's, so a collision can be
@@ -46,9 +47,10 @@ class StagedOutput {
   const std::filesystem::path& TemporaryPath() const { return temporary_; }
 
   // Creates the temporary file exclusively; from then on a termination request removes it.
-  // Returns nullptr when it cannot be created (an object that took the name meanwhile is
-  // left alone).
-  std::unique_ptr<OutputFileBuffer> CreateTemporary();
+  // With Existing::kReplace it takes the permission bits of a regular file at the destination.
+  // Returns nullptr, and the system's error in `error`, when it cannot be created (an object
+  // that took the name meanwhile is left alone).
+  std::unique_ptr<OutputFileBuffer> CreateTemporary(std::error_code& error);
 
   // Moves the temporary file onto the destination without replacing an existing one; only a
   // dangling symbolic link there (which the destination test counts as free) is replaced, the
