@@ -3,7 +3,6 @@
 Pure Python and numpy; Blender is not needed here.
 """
 
-import codecs
 import json
 
 import numpy as np
@@ -67,32 +66,17 @@ def plain(value):
     return value
 
 
-def _groom_text_errors(error):
-    """Text as the package maps it: a byte that is no UTF-8 is U+DC80 to U+DCFF, and a
-    surrogate's own three-byte form is that surrogate; both ways."""
-    if isinstance(error, UnicodeDecodeError):
-        own_form = error.object[error.start:error.start + 3]
-        try:
-            return own_form.decode("utf-8", "surrogatepass"), error.start + 3
-        except UnicodeDecodeError:
-            return chr(0xDC00 + error.object[error.start]), error.start + 1
-    if isinstance(error, UnicodeEncodeError):
-        surrogates = error.object[error.start:error.end]
-        return b"".join(bytes([ord(c) - 0xDC00]) if 0xDC80 <= ord(c) <= 0xDCFF else c.encode("utf-8", "surrogatepass")
-                        for c in surrogates), error.end
-    raise error
-
-
-GROOM_TEXT = "miravel_groom_text"
-codecs.register_error(GROOM_TEXT, _groom_text_errors)
-
-
 def document_text(groom):
     """Compact UTF-8 JSON of a groom, its strings' bytes as the program writes them."""
     text = json.dumps(plain(groom), ensure_ascii=False, allow_nan=False, separators=(",", ":"))
-    return text.encode("utf-8", GROOM_TEXT)
+    # As the package: U+DC80..U+DCFF stand for the bytes that are no UTF-8; any other lone
+    # surrogate has no bytes the program would keep.
+    try:
+        return text.encode("utf-8", "surrogateescape")
+    except UnicodeEncodeError:
+        raise ValueError("Malformed groom JSON") from None
 
 
 def parse_document(data):
     """A groom document from JSON bytes, its strings as the package reads them."""
-    return json.loads(data.decode("utf-8", GROOM_TEXT))
+    return json.loads(data.decode("utf-8", "surrogateescape"))
