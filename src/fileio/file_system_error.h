@@ -20,6 +20,9 @@ struct FileError : std::runtime_error {
   FileCondition condition;
 };
 
+// The path in double quotes, as UTF-8 (on POSIX its bytes as they are).
+[[nodiscard]] std::string Quoted(const std::filesystem::path& path);
+
 // The condition an operating-system error stands for.
 [[nodiscard]] FileCondition ConditionOf(std::error_code error);
 

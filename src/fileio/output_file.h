@@ -17,11 +17,20 @@ class OutputFileBuffer final : public std::streambuf {
   static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
   // Creates `name` in `folder` (mode 0666 before the umask on POSIX) and tells its identity;
-  // returns nullptr when anything is already there or the file cannot be created.
+  // returns nullptr when anything is already there or the file cannot be created. `held`
+  // receives the handle the commit keeps of the file (platform::HoldForCommit), where one can be
+  // had.
   [[nodiscard]]
   static std::unique_ptr<OutputFileBuffer> CreateExclusive(const platform::OutputFolder& folder,
                                                            const std::filesystem::path& name,
-                                                           platform::FileIdentity& identity);
+                                                           platform::FileIdentity& identity, platform::NativeFile& held);
+
+  // Creates a file without a name in `folder` (platform::CreateUnnamed) and tells its identity;
+  // `held` receives the handle that names it at the commit. Returns nullptr when no such file
+  // can be made, or held.
+  [[nodiscard]]
+  static std::unique_ptr<OutputFileBuffer> CreateUnnamed(const platform::OutputFolder& folder,
+                                                         platform::FileIdentity& identity, platform::NativeFile& held);
 
   OutputFileBuffer(const OutputFileBuffer&) = delete;
   OutputFileBuffer& operator=(const OutputFileBuffer&) = delete;
