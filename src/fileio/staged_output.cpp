@@ -129,7 +129,7 @@ void StagedOutput::Commit() {
     if (error) {
       output_at_destination_ = result.outcome == platform::CommitOutcome::committed || result.displaced;
       displaced_to_temporary_ = result.displaced;
-      ThrowCommitError("rename", error, created_.has_value() || result.displaced);
+      ThrowCommitError("rename", error, !unnamed_ || result.named_temporary);
     }
     if (result.outcome == platform::CommitOutcome::destination_taken) {
       if (platform::FolderRemoved(folder_)) throw std::runtime_error(kNoDirectory);

@@ -70,10 +70,10 @@ const std::vector<std::string>& References() {
   return references;
 }
 
-const char* kCommitCalls = "trace=renameat2,flock,newfstatat,unlinkat,fsync";
+const char* kCommitCalls = "trace=linkat,renameat2,flock,newfstatat,unlinkat,fsync";
 
-// The calls of a lone run's commit onto the dangling link, from its first rename on; `exchange`
-// receives the rename that exchanges the two names.
+// The calls of a lone run's commit onto the dangling link, from its first attempt to name its
+// file on; `exchange` receives the rename that exchanges the two names.
 std::vector<CallSite> CommitSites(CallSite* exchange = nullptr) {
   Workspace probe;
   const TracedRun run = RunTraced({"-e", kCommitCalls}, probe.Arguments(0), probe.dir.path());
@@ -84,7 +84,9 @@ std::vector<CallSite> CommitSites(CallSite* exchange = nullptr) {
   if (exchange != nullptr && exchange_line != run.trace.end()) {
     *exchange = CallSitesIn({run.trace.begin(), exchange_line + 1}, [](const std::string&) { return true; }).back();
   }
-  return CallSitesIn(run.trace, [](const std::string& line) { return line.find("renameat2(") != std::string::npos; });
+  return CallSitesIn(run.trace, [](const std::string& line) {
+    return line.find("linkat(") != std::string::npos || line.find("renameat2(") != std::string::npos;
+  });
 }
 
 // One run of an interleaving: its input, where it is held, and the signal it gets there.
@@ -230,7 +232,7 @@ TEST(CommitInterleaving, ThreeRuns) {
   for (const CallSite& site : sites) {
     for (const int first_fate : {0, SIGKILL}) {
       for (const auto& [second_site, second_fate] :
-           {std::pair{CallSite{"renameat2", 1}, SIGTERM}, std::pair{CallSite{"flock", 1}, SIGKILL}}) {
+           {std::pair{CallSite{"linkat", 1}, SIGTERM}, std::pair{CallSite{"flock", 1}, SIGKILL}}) {
         SCOPED_TRACE("first held after " + Describe(site) + ", " + FateName(first_fate) + "; second held after " +
                      Describe(second_site) + ", " + FateName(second_fate));
         RunInterleaving({{0, site, first_fate, std::nullopt},

@@ -235,24 +235,42 @@ struct AppendOnlyFlag {
   bool set = false;
 };
 
-// In an append-only folder the temporary file could be neither committed nor removed: the run
-// fails before it makes one, with the error its commit would have met.
-TEST_P(UnderLimits, AppendOnlyFolderFailsBeforeAnythingIsWritten) {
-  Workspace workspace(GetParam());
-  const fs::path folder = workspace.dir / "append_only";
-  fs::create_directory(folder);
-  const AppendOnlyFlag append_only(folder);
-  if (!append_only.set) GTEST_SKIP() << "the append-only flag cannot be set here";
-  const std::string output = (folder / GetParam().output).string();
-  const test_support::RunResult run =
-      test_support::RunGroomIo({GetParam().word, (workspace.dir / "in").string(), output}, workspace.dir.path());
-  EXPECT_EQ(run.exit_status, 2);
-  EXPECT_EQ(run.out, "");
-  const std::string start = "MIRAVEL_GROOM_IO_ERROR: rename: Operation not permitted: \"" + output + ".tmp_";
-  const std::string end = "\", \"" + output + "\"\n";
-  EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
-  EXPECT_TRUE(run.err.ends_with(end)) << run.err;
-  EXPECT_EQ(ListDirectory(folder), Names{});
+// An append-only folder takes the output made without a name: naming it is all the commit
+// does. Where the output is staged under the temporary name instead (a file system without
+// unnamed files), that name could be neither committed nor removed: the run fails before it
+// makes one, with the error its commit would have met.
+TEST_P(UnderLimits, AppendOnlyFolderTakesTheUnnamedOutputOrFailsBeforeAnythingIsWritten) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    Workspace workspace(GetParam());
+    const fs::path folder = workspace.dir / "append_only";
+    fs::create_directory(folder);
+    const AppendOnlyFlag append_only(folder);
+    if (!append_only.set) GTEST_SKIP() << "the append-only flag cannot be set here";
+    const std::string output = (folder / GetParam().output).string();
+    const Names arguments{GetParam().word, (workspace.dir / "in").string(), output};
+    Names options{"-e", "trace=openat"};
+    if (named) {
+      TempDir probe;
+      const Names probe_arguments{GetParam().word, (workspace.dir / "in").string(), (probe / "out").string()};
+      const Names staging = test_support::WithoutUnnamedFile(RunTraced(options, probe_arguments, probe.path()));
+      options.insert(options.end(), staging.begin(), staging.end());
+    }
+    const TracedRun run = RunTraced(options, arguments, workspace.dir.path());
+    if (!named) {
+      EXPECT_EQ(run.exit_status, 0) << run.err;
+      EXPECT_EQ(run.out, "OK\n");
+      EXPECT_EQ(ListDirectory(folder), Names{GetParam().output});
+      continue;
+    }
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::string start = "MIRAVEL_GROOM_IO_ERROR: rename: Operation not permitted: \"" + output + ".tmp_";
+    const std::string end = "\", \"" + output + "\"\n";
+    EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+    EXPECT_TRUE(run.err.ends_with(end)) << run.err;
+    EXPECT_EQ(ListDirectory(folder), Names{});
+  }
 }
 
 // Whether a user other than the owner may run `program`: the file executable by others and

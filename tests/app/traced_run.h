@@ -174,6 +174,24 @@ inline void Release(pid_t pid, int signal_number = 0) {
   ::kill(pid, SIGCONT);
 }
 
+// A trace line of the creation of the output file: one without a name, or the named temporary file.
+inline bool IsOutputCreation(const std::string& line) {
+  return line.find("O_TMPFILE") != std::string::npos || line.find("O_EXCL") != std::string::npos;
+}
+
+// strace options under which the file without a name cannot be made (its open fails as on a file
+// system that has none), so the run stages its output under the temporary name; from `probe`, a
+// trace of openat calls (at least) of an undisturbed run. The run's trace must include openat.
+inline std::vector<std::string> WithoutUnnamedFile(const TracedRun& probe) {
+  const std::vector<std::string> openats = CallsNamed(probe.trace, "openat");
+  for (std::size_t index = 0; index < openats.size(); ++index) {
+    if (openats[index].find("O_TMPFILE") != std::string::npos) {
+      return {"-e", "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(index + 1)};
+    }
+  }
+  throw std::runtime_error("the run made no file without a name");
+}
+
 inline bool IsTemporaryName(const std::string& name) { return name.find(".tmp_") != std::string::npos; }
 
 // The temporary files in `folder`, sorted.

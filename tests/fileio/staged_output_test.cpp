@@ -175,8 +175,9 @@ TEST(OutputFileBuffer, NeverOpensWhatIsAlreadyThere) {
   platform::OutputFolder folder;
   ASSERT_FALSE(platform::OpenOutputFolder(dir.path(), folder));
   platform::FileIdentity identity;
+  platform::NativeFile held;
   WriteFile(dir / "existing", "keep");
-  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "existing", identity), nullptr);
+  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "existing", identity, held), nullptr);
   EXPECT_EQ(ReadFile(dir / "existing"), "keep");
 }
 
