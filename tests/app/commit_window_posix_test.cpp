@@ -3,6 +3,7 @@
 // commits the link's target meanwhile, and the folder's lock held by another process.
 
 #include "app/error_line.h"
+#include "app/file_systems.h"
 #include "app/test_support.h"
 #include "app/traced_run.h"
 
@@ -275,20 +276,6 @@ TEST(CommitInterleaving, LinkWhoseTargetIsCommittedMeanwhileStays) {
   }
 }
 
-// A lock on a folder, taken through a descriptor of its own, as another process would hold it.
-class FolderLock {
- public:
-  explicit FolderLock(const fs::path& folder) : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
-    EXPECT_EQ(::flock(descriptor_, LOCK_EX), 0) << std::strerror(errno);
-  }
-  ~FolderLock() { ::close(descriptor_); }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int descriptor_;
-};
-
 // The folder's lock held by the process that started the run (`flock DIR program ...`), as it
 // is by a run stopped while it holds it: the run waits for it a few seconds at most, then
 // counts the link as taken.
@@ -308,7 +295,7 @@ TEST(CommitLock, TerminationSignalEndsTheWait) {
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
     Workspace workspace;
-    const FolderLock lock(workspace.dir.path());
+    const test_support::FolderLock lock(workspace.dir.path());
     bool sent = false;
     // Stopped right after its first attempt at the lock, which finds it held.
     std::vector<std::string> options = StopAfter({"flock", 1});

@@ -1,15 +1,18 @@
 #pragma once
 // Folders and file systems with the conditions the output's commit must survive: the
-// append-only flag, a freshly mounted tmpfs, ext4 on a loop device and a FUSE view of a folder
+// append-only flag, the folder's commit lock held by another process, a freshly mounted tmpfs, ext4 on a loop device and a FUSE view of a folder
 // (bindfs), and whether an ordinary user can reach the built program. What cannot be made here
 // (no administrator, no loop devices, no FUSE) says why, for the test to skip.
 
 #include "app/test_support.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/fs.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
@@ -39,6 +42,27 @@ struct AppendOnlyFlag {
   AppendOnlyFlag& operator=(const AppendOnlyFlag&) = delete;
   int descriptor;
   bool set = false;
+};
+
+// A lock on a folder, taken through a descriptor of its own, as another process would hold it,
+// until Release or the end of the object.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder)
+      : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(descriptor_, LOCK_EX), 0) << std::strerror(errno);
+  }
+  ~FolderLock() { Release(); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  void Release() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+  }
+
+ private:
+  int descriptor_;
 };
 
 // Whether a user other than the owner may run `program`: the file executable by others and

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/file.h>
@@ -57,6 +58,14 @@ class NothingLeft : public testing::TestWithParam<Operation> {
     return {operation().word, (folder / "in").string(), output.string()};
   }
 
+ public:
+  // The same, with the output in the subfolder `name` of `folder`, named as relative paths, so
+  // that runs in different subfolders make the same calls.
+  Names ArgumentsFor(const fs::path& folder, const std::string& name) const {
+    return {operation().word, "in", (fs::path(name) / operation().output).string()};
+  }
+
+ protected:
   // The output when nothing interferes.
   std::string Reference() const {
     TempDir clean;
@@ -241,6 +250,151 @@ TEST_P(NothingLeft, ExchangeThatCannotBeTakenBackIsNamedInTheErrorLine) {
                                  " (what was at the destination)"));
     EXPECT_EQ(ReadFile(output), reference);
     EXPECT_EQ(fs::read_symlink(temporary), "nowhere");
+  }
+}
+
+// Standard output a pipe opened non-blocking, full for a moment as "OK" is written (the write
+// fails with EAGAIN): the run waits until it can write, as a blocking write would, and "OK"
+// arrives.
+TEST_P(NothingLeft, OkReachesANonBlockingPipeThatIsFullForAMoment) {
+  TempDir probe;
+  PlaceInput(probe.path());
+  const TracedRun undisturbed = RunTraced({"-e", "trace=write"}, Arguments(probe.path(), probe / "out"), probe.path());
+  ASSERT_EQ(undisturbed.out, "OK\n");
+  // "OK" is the run's last write.
+  const std::size_t last = test_support::CallsNamed(undisturbed.trace, "write").size();
+  TempDir dir;
+  PlaceInput(dir.path());
+  std::vector<std::string> argv{"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=write",
+                                "-e", "inject=write:error=EAGAIN:when=" + std::to_string(last), "--",
+                                test_support::GroomIoProgram().string()};
+  const Names arguments = Arguments(dir.path(), dir / "out");
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<char*> args;
+    for (std::string& argument : argv) args.push_back(argument.data());
+    args.push_back(nullptr);
+    if (::dup2(ends[1], 1) < 0 || ::fcntl(1, F_SETFL, O_NONBLOCK) != 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(127);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  std::string out;
+  char chunk[256];
+  for (ssize_t count; (count = ::read(ends[0], chunk, sizeof chunk)) > 0;) out.append(chunk, static_cast<std::size_t>(count));
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(out, "OK\n");
+}
+
+// The destination's folder removed while the run waits for the folder's commit lock (to replace
+// a dangling link there), whether its holder keeps it until the wait runs out or lets it go at
+// once: the run says the folder does not exist, not that the destination does.
+TEST_P(NothingLeft, FolderRemovedWhileTheLockIsAwaited) {
+  for (const bool released : {false, true}) {
+    SCOPED_TRACE(released ? "the lock released" : "the lock kept");
+    TempDir dir;
+    PlaceInput(dir.path());
+    const fs::path folder = dir / "folder";
+    fs::create_directory(folder);
+    const fs::path output = folder / operation().output;
+    fs::create_symlink("nowhere", output);
+    test_support::FolderLock lock(folder);
+    Names options = test_support::StopAfter({"flock", 1});
+    options.insert(options.end(), {"-e", "trace=flock"});
+    bool removed = false;
+    const TracedRun run = RunTraced(options, Arguments(dir.path(), output), dir.path(), [&](const std::string& line, pid_t pid) {
+      if (removed || !IsStopped(line)) return;
+      fs::remove_all(folder);
+      if (released) lock.Release();
+      removed = true;
+      test_support::Release(pid);
+    });
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.err, ErrorLine("Destination directory does not exist"));
+    EXPECT_EQ(ListDirectory(dir.path()), Names{"in"});
+  }
+}
+
+// The calls of an undisturbed run converting "in" of `folder` into `folder`/`name`/output, each
+// named by its kind and occurrence, from `first` on.
+std::vector<CallSite> CallSitesOfARun(const NothingLeft& test, const fs::path& folder, const std::string& name,
+                                      const std::function<bool(const std::string&)>& first) {
+  fs::create_directory(folder / name);
+  const TracedRun run = RunTraced({}, test.ArgumentsFor(folder, name), folder);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  return CallSitesIn(run.trace, first);
+}
+
+// On ext4 and tmpfs, which offer files without a name, a SIGKILL at any system call of a run
+// leaves the complete destination or nothing: no temporary name ever exists.
+TEST_P(NothingLeft, SigkillAtEachSystemCallLeavesTheDestinationOrNothing) {
+  const std::string reference = Reference();
+  for (const Mount::Kind kind : {Mount::Kind::ext4, Mount::Kind::tmpfs}) {
+    const Mount mount(kind);
+    if (!mount.skip_reason.empty()) GTEST_SKIP() << mount.skip_reason;
+    PlaceInput(mount.point());
+    const std::vector<CallSite> sites = CallSitesOfARun(*this, mount.point(), "probe", [](const std::string&) { return true; });
+    ASSERT_GT(sites.size(), 20u);
+    int index = 0;
+    for (const CallSite& site : sites) {
+      SCOPED_TRACE("SIGKILL at " + Describe(site) + (kind == Mount::Kind::ext4 ? " on ext4" : " on tmpfs"));
+      const std::string name = "k" + std::to_string(index++);
+      fs::create_directory(mount.point() / name);
+      const TracedRun run = RunTraced({"-e", "trace=" + site.name, "-e",
+                                       "inject=" + site.name + ":signal=SIGKILL:when=" + std::to_string(site.occurrence)},
+                                      ArgumentsFor(mount.point(), name), mount.point());
+      const Names left = ListDirectory(mount.point() / name);
+      if (run.signal != SIGKILL) {
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(left, Names{operation().output});
+      }
+      if (left.empty()) continue;
+      EXPECT_EQ(left, Names{operation().output});
+      EXPECT_EQ(ReadFile(mount.point() / name / operation().output), reference);
+    }
+  }
+}
+
+// On ext4 and tmpfs, a failure of any system call of the output's staging and commit (from the
+// opening of the destination's folder on) ends in "OK" with the complete destination, or in the
+// error line with nothing left.
+TEST_P(NothingLeft, FailureOfEachSystemCallLeavesTheDestinationOrNothing) {
+  const std::string reference = Reference();
+  for (const Mount::Kind kind : {Mount::Kind::ext4, Mount::Kind::tmpfs}) {
+    const Mount mount(kind);
+    if (!mount.skip_reason.empty()) GTEST_SKIP() << mount.skip_reason;
+    PlaceInput(mount.point());
+    const std::vector<CallSite> sites = CallSitesOfARun(*this, mount.point(), "probe", [](const std::string& line) {
+      return line.find("O_DIRECTORY") != std::string::npos;
+    });
+    ASSERT_GT(sites.size(), 5u);
+    int index = 0;
+    for (const CallSite& site : sites) {
+      if (site.name == "exit_group") continue;  // it cannot fail
+      SCOPED_TRACE("EIO at " + Describe(site) + (kind == Mount::Kind::ext4 ? " on ext4" : " on tmpfs"));
+      const std::string name = "e" + std::to_string(index++);
+      fs::create_directory(mount.point() / name);
+      const TracedRun run = RunTraced({"-e", "trace=" + site.name, "-e",
+                                       "inject=" + site.name + ":error=EIO:when=" + std::to_string(site.occurrence)},
+                                      ArgumentsFor(mount.point(), name), mount.point());
+      const Names left = ListDirectory(mount.point() / name);
+      if (run.exit_status == 0) {
+        EXPECT_EQ(left, Names{operation().output});
+        EXPECT_EQ(ReadFile(mount.point() / name / operation().output), reference);
+      } else {
+        EXPECT_EQ(run.exit_status, 2) << run.signal;
+        EXPECT_EQ(run.err.find("left behind"), std::string::npos) << run.err;
+        EXPECT_EQ(left, Names{}) << run.err;
+      }
+    }
   }
 }
 
