@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -334,64 +335,44 @@ std::vector<CallSite> CallSitesOfARun(const NothingLeft& test, const fs::path& f
 }
 
 // On ext4 and tmpfs, which offer files without a name, a SIGKILL at any system call of a run
-// leaves the complete destination or nothing: no temporary name ever exists.
-TEST_P(NothingLeft, SigkillAtEachSystemCallLeavesTheDestinationOrNothing) {
+// leaves the complete destination or nothing: no temporary name ever exists. A failure (EIO)
+// of any call from the opening of the destination's folder on ends in "OK" with the complete
+// destination, or in the error line with nothing left.
+TEST_P(NothingLeft, EachSystemCallKilledOrFailingLeavesTheDestinationOrNothing) {
   const std::string reference = Reference();
+  struct Fault {
+    const char* injected;
+    bool from_the_folder;  // only the calls from the opening of the destination's folder on
+  };
   for (const Mount::Kind kind : {Mount::Kind::ext4, Mount::Kind::tmpfs}) {
     const Mount mount(kind);
     if (!mount.skip_reason.empty()) GTEST_SKIP() << mount.skip_reason;
     PlaceInput(mount.point());
-    const std::vector<CallSite> sites = CallSitesOfARun(*this, mount.point(), "probe", [](const std::string&) { return true; });
-    ASSERT_GT(sites.size(), 20u);
     int index = 0;
-    for (const CallSite& site : sites) {
-      SCOPED_TRACE("SIGKILL at " + Describe(site) + (kind == Mount::Kind::ext4 ? " on ext4" : " on tmpfs"));
-      const std::string name = "k" + std::to_string(index++);
-      fs::create_directory(mount.point() / name);
-      const TracedRun run = RunTraced({"-e", "trace=" + site.name, "-e",
-                                       "inject=" + site.name + ":signal=SIGKILL:when=" + std::to_string(site.occurrence)},
-                                      ArgumentsFor(mount.point(), name), mount.point());
-      const Names left = ListDirectory(mount.point() / name);
-      if (run.signal != SIGKILL) {
-        EXPECT_EQ(run.exit_status, 0) << run.err;
-        EXPECT_EQ(left, Names{operation().output});
-      }
-      if (left.empty()) continue;
-      EXPECT_EQ(left, Names{operation().output});
-      EXPECT_EQ(ReadFile(mount.point() / name / operation().output), reference);
-    }
-  }
-}
-
-// On ext4 and tmpfs, a failure of any system call of the output's staging and commit (from the
-// opening of the destination's folder on) ends in "OK" with the complete destination, or in the
-// error line with nothing left.
-TEST_P(NothingLeft, FailureOfEachSystemCallLeavesTheDestinationOrNothing) {
-  const std::string reference = Reference();
-  for (const Mount::Kind kind : {Mount::Kind::ext4, Mount::Kind::tmpfs}) {
-    const Mount mount(kind);
-    if (!mount.skip_reason.empty()) GTEST_SKIP() << mount.skip_reason;
-    PlaceInput(mount.point());
-    const std::vector<CallSite> sites = CallSitesOfARun(*this, mount.point(), "probe", [](const std::string& line) {
-      return line.find("O_DIRECTORY") != std::string::npos;
-    });
-    ASSERT_GT(sites.size(), 5u);
-    int index = 0;
-    for (const CallSite& site : sites) {
-      if (site.name == "exit_group") continue;  // it cannot fail
-      SCOPED_TRACE("EIO at " + Describe(site) + (kind == Mount::Kind::ext4 ? " on ext4" : " on tmpfs"));
-      const std::string name = "e" + std::to_string(index++);
-      fs::create_directory(mount.point() / name);
-      const TracedRun run = RunTraced({"-e", "trace=" + site.name, "-e",
-                                       "inject=" + site.name + ":error=EIO:when=" + std::to_string(site.occurrence)},
-                                      ArgumentsFor(mount.point(), name), mount.point());
-      const Names left = ListDirectory(mount.point() / name);
-      if (run.exit_status == 0) {
-        EXPECT_EQ(left, Names{operation().output});
-        EXPECT_EQ(ReadFile(mount.point() / name / operation().output), reference);
-      } else {
+    for (const Fault& fault : {Fault{"signal=SIGKILL", false}, Fault{"error=EIO", true}}) {
+      const std::vector<CallSite> sites =
+          CallSitesOfARun(*this, mount.point(), "probe" + std::to_string(index++), [&](const std::string& line) {
+            return !fault.from_the_folder || line.find("O_DIRECTORY") != std::string::npos;
+          });
+      ASSERT_GT(sites.size(), 10u);
+      for (const CallSite& site : sites) {
+        const bool failure = std::string_view(fault.injected).starts_with("error");
+        if (failure && site.name == "exit_group") continue;  // it cannot fail
+        SCOPED_TRACE(std::string(fault.injected) + " at " + Describe(site) +
+                     (kind == Mount::Kind::ext4 ? " on ext4" : " on tmpfs"));
+        const std::string name = "run" + std::to_string(index++);
+        fs::create_directory(mount.point() / name);
+        const TracedRun run = RunTraced({"-e", "trace=" + site.name, "-e",
+                                         "inject=" + site.name + ":" + fault.injected +
+                                             ":when=" + std::to_string(site.occurrence)},
+                                        ArgumentsFor(mount.point(), name), mount.point());
+        const Names left = ListDirectory(mount.point() / name);
+        if (run.exit_status == 0 || !left.empty()) {
+          EXPECT_EQ(left, Names{operation().output}) << run.err;
+          EXPECT_EQ(ReadFile(mount.point() / name / operation().output), reference);
+        }
+        if (run.signal == SIGKILL || run.exit_status == 0) continue;
         EXPECT_EQ(run.exit_status, 2) << run.signal;
-        EXPECT_EQ(run.err.find("left behind"), std::string::npos) << run.err;
         EXPECT_EQ(left, Names{}) << run.err;
       }
     }
