@@ -115,7 +115,7 @@ void StagedOutput::Commit() {
     platform::TerminationHold hold;
     std::error_code error;
     if (unnamed_) {
-      error = platform::CommitUnnamedNoReplace(folder_, held_, committed, temporary_name_, destination_name_, result);
+      error = platform::CommitUnnamedNoReplace(folder_, held_, temporary_name_, destination_name_, result);
       if (result.named_temporary) {
         created_ = committed;
         platform::ArmRemovalOnTermination(folder_, temporary_name_, committed);

@@ -50,7 +50,7 @@ std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesyste
 // link counts as taken, before that name is made.
 // Precondition: a TerminationHold lives.
 [[nodiscard]]
-std::error_code CommitUnnamedNoReplace(const OutputFolder& folder, const NativeFile& held, const FileIdentity& identity,
+std::error_code CommitUnnamedNoReplace(const OutputFolder& folder, const NativeFile& held,
                                        const std::filesystem::path& temporary, const std::filesystem::path& destination,
                                        CommitResult& result);
 

@@ -60,9 +60,9 @@ class NothingLeft : public testing::TestWithParam<Operation> {
   }
 
  public:
-  // The same, with the output in the subfolder `name` of `folder`, named as relative paths, so
-  // that runs in different subfolders make the same calls.
-  Names ArgumentsFor(const fs::path& folder, const std::string& name) const {
+  // The arguments for a run in a folder with "in" that converts it into the subfolder `name`,
+  // named as relative paths, so that runs into different subfolders make the same calls.
+  Names ArgumentsFor(const std::string& name) const {
     return {operation().word, "in", (fs::path(name) / operation().output).string()};
   }
 
@@ -156,7 +156,9 @@ TEST_P(NothingLeft, FuseViewOfAFolder) {
     const fs::path folder = ext4.point() / (append_only ? "append_only" : "plain");
     fs::create_directory(folder);
     std::optional<AppendOnlyFlag> flag;
-    if (append_only) ASSERT_TRUE(flag.emplace(folder).set);
+    if (append_only) {
+      ASSERT_TRUE(flag.emplace(folder).set);
+    }
     const Mount view(Mount::Kind::bindfs, folder);
     if (!view.skip_reason.empty()) GTEST_SKIP() << view.skip_reason;
     const fs::path output = view.point() / operation().output;
@@ -329,7 +331,7 @@ TEST_P(NothingLeft, FolderRemovedWhileTheLockIsAwaited) {
 std::vector<CallSite> CallSitesOfARun(const NothingLeft& test, const fs::path& folder, const std::string& name,
                                       const std::function<bool(const std::string&)>& first) {
   fs::create_directory(folder / name);
-  const TracedRun run = RunTraced({}, test.ArgumentsFor(folder, name), folder);
+  const TracedRun run = RunTraced({}, test.ArgumentsFor(name), folder);
   EXPECT_EQ(run.exit_status, 0) << run.err;
   return CallSitesIn(run.trace, first);
 }
@@ -365,7 +367,7 @@ TEST_P(NothingLeft, EachSystemCallKilledOrFailingLeavesTheDestinationOrNothing) 
         const TracedRun run = RunTraced({"-e", "trace=" + site.name, "-e",
                                          "inject=" + site.name + ":" + fault.injected +
                                              ":when=" + std::to_string(site.occurrence)},
-                                        ArgumentsFor(mount.point(), name), mount.point());
+                                        ArgumentsFor(name), mount.point());
         const Names left = ListDirectory(mount.point() / name);
         if (run.exit_status == 0 || !left.empty()) {
           EXPECT_EQ(left, Names{operation().output}) << run.err;

@@ -72,6 +72,9 @@ inline TracedRun RunTraced(const std::vector<std::string>& strace_options, const
         ::chdir(working_directory.c_str()) != 0) {
       ::_exit(127);
     }
+    // A test started in the background or under nohup inherits these ignored, and the program
+    // keeps what it was started to ignore: the signals a test sends would change nothing.
+    for (const int signal_number : {SIGINT, SIGQUIT, SIGHUP}) ::signal(signal_number, SIG_DFL);
     // The leak checker of a sanitizer build cannot run under a tracer and would fail the run.
     const char* sanitizer_options = ::getenv("ASAN_OPTIONS");
     const std::string options = std::string(sanitizer_options ? sanitizer_options : "") + ":detect_leaks=0";

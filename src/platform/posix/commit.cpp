@@ -186,7 +186,7 @@ std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesyste
   return ReplaceDanglingLink(at, from, to, result);
 }
 
-std::error_code CommitUnnamedNoReplace(const OutputFolder& folder, const NativeFile& held, const FileIdentity&,
+std::error_code CommitUnnamedNoReplace(const OutputFolder& folder, const NativeFile& held,
                                        const std::filesystem::path& temporary, const std::filesystem::path& destination,
                                        CommitResult& result) {
   result = {};

@@ -27,8 +27,8 @@ std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesyste
 }
 
 // Never called: CreateUnnamed makes no file here.
-std::error_code CommitUnnamedNoReplace(const OutputFolder&, const NativeFile&, const FileIdentity&,
-                                       const std::filesystem::path&, const std::filesystem::path&, CommitResult& result) {
+std::error_code CommitUnnamedNoReplace(const OutputFolder&, const NativeFile&, const std::filesystem::path&,
+                                       const std::filesystem::path&, CommitResult& result) {
   result = {};
   return std::make_error_code(std::errc::not_supported);
 }
