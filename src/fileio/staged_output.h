@@ -83,14 +83,14 @@ class StagedOutput {
  private:
   StagedOutput(std::filesystem::path destination, std::filesystem::path temporary_name,
                platform::OutputFolder folder, Existing existing);
+  // A file-system error of the commit, naming the paths it concerns ("Destination directory
+  // does not exist" once the folder is gone).
+  [[noreturn]] void ThrowCommitError(std::string_view operation, std::error_code error, bool named) const;
 
   std::filesystem::path destination_;
   std::filesystem::path temporary_;
   std::filesystem::path destination_name_;  // the names inside folder_
   std::filesystem::path temporary_name_;
-  // A file-system error of the commit, naming the paths it concerns.
-  [[noreturn]] void ThrowCommitError(std::string_view operation, std::error_code error, bool named) const;
-
   platform::OutputFolder folder_;
   platform::NativeFile held_;  // the output file, kept open for its commit and flush
   std::optional<platform::FileIdentity> unnamed_;  // the output while it has no name
