@@ -7,7 +7,8 @@
 # numpy arrays -> miravel_groom_io.write beside json.dumps + file + program write, and
 # miravel_groom_io.read -> numpy beside program read + json.loads and beside its own floor,
 # reading the archive file and widening as many floats as the groom has points and widths
-# (bench/python_routes.py).
+# (bench/python_routes.py). At 2M points, the Blender add-on's import and export times inside
+# Blender close each size (bench/blender_routes.py).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
@@ -101,5 +102,16 @@ for size in $sizes; do
     printf "                   numpy read / json read time   %.3f (target <= 0.20), peak %.2f\n", c/d, cm/dm
     printf "                   numpy read / its floor time   %.2f (target <= 2.00)\n", c/f }'
   rm -f "$out/tmp.abc" "$out/tmp.json" "$out/route_time"
+  # The Blender add-on at 2M points at most: import as hair curves and export, inside Blender,
+  # with the module built here (Blender's Python takes its library from the first python3 on
+  # PATH, so PATH holds Debian's own folders only).
+  if ((points <= 2000000)) && command -v blender >/dev/null; then
+    mkdir -p "$out/blender/addons" && ln -sfn "$root/src/blender_addon/io_scene_groom" "$out/blender/addons/"
+    env PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PYTHONPATH="$dir/python" \
+      BLENDER_USER_SCRIPTS="$out/blender" BLENDER_USER_CONFIG="$out/blender/config" \
+      blender -b --factory-startup --python-use-system-env --python-exit-code 1 \
+      --python "$root/bench/blender_routes.py" -- "$out/groom_$size.abc" "$out/tmp.abc" "$runs" |
+      grep '^  blender'
+  fi
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

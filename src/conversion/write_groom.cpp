@@ -14,7 +14,7 @@ namespace {
 
 groom::Groom TakeGroom(const GroomSource& source) {
   std::optional<groom::Groom> groom = source();
-  if (!groom) throw std::runtime_error("Malformed groom JSON");
+  if (!groom) throw std::runtime_error(kMalformedGroomJson);
   return std::move(*groom);
 }
 

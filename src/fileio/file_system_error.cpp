@@ -34,18 +34,20 @@ FileCondition ConditionOf(std::error_code error) {
   return FileCondition::kOther;
 }
 
-void ThrowDestinationExists() {
-  throw FileError("Destination exists; choose a new filename", FileCondition::kExists);
+void ThrowDestinationExists(const std::filesystem::path& destination, FileCondition condition) {
+  const std::errc error = condition == FileCondition::kIsDirectory ? std::errc::is_a_directory : std::errc::file_exists;
+  throw FileError("Destination exists; choose a new filename", condition, std::make_error_code(error), destination);
 }
 
 void ThrowFileSystemError(std::string_view operation, std::error_code error,
                           const std::filesystem::path& path) {
-  throw FileError(Prefix(operation, error) + Quoted(path), ConditionOf(error));
+  throw FileError(Prefix(operation, error) + Quoted(path), ConditionOf(error), error, path);
 }
 
 void ThrowFileSystemError(std::string_view operation, std::error_code error,
                           const std::filesystem::path& first, const std::filesystem::path& second) {
-  throw FileError(Prefix(operation, error) + Quoted(first) + ", " + Quoted(second), ConditionOf(error));
+  throw FileError(Prefix(operation, error) + Quoted(first) + ", " + Quoted(second), ConditionOf(error), error, first,
+                  second);
 }
 
 }  // namespace fileio

@@ -63,9 +63,10 @@ StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, Exi
 
 StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std::int64_t clock_nanoseconds,
                                    Existing existing) {
-  const bool taken = existing == Existing::kKeep ? ObjectExistsAt(destination)
-                                                 : std::filesystem::is_directory(QueryStatus(destination, "status"));
-  if (taken) ThrowDestinationExists();
+  if (existing == Existing::kKeep && ObjectExistsAt(destination)) ThrowDestinationExists(destination);
+  if (existing == Existing::kReplace && std::filesystem::is_directory(QueryStatus(destination, "status"))) {
+    ThrowDestinationExists(destination, FileCondition::kIsDirectory);
+  }
   // parent_path drops the last element and the separators before it; "/name" gives "/".
   const std::filesystem::path parent = destination.parent_path();
   if (!std::filesystem::is_directory(QueryStatus(parent, "status"))) throw std::runtime_error(kNoDirectory);
@@ -78,7 +79,7 @@ StagedOutput StagedOutput::Prepare(const std::filesystem::path& destination, std
   return StagedOutput(destination, std::move(temporary_name), std::move(folder), existing);
 }
 
-std::unique_ptr<OutputFileBuffer> StagedOutput::CreateTemporary() {
+std::unique_ptr<OutputFileBuffer> StagedOutput::CreateTemporary(std::error_code& error) {
   platform::FileIdentity identity;
   // Replacing needs a name to rename; an unnamed file can only be given a free one.
   if (existing_ == Existing::kKeep) {
@@ -89,13 +90,17 @@ std::unique_ptr<OutputFileBuffer> StagedOutput::CreateTemporary() {
   }
   // In a folder whose names cannot be removed the commit would fail and leave the temporary
   // file behind: the failure comes before it is created.
-  if (const std::error_code error = platform::CheckNamesRemovable(folder_)) ThrowCommitError("rename", error, true);
+  if (const std::error_code removable = platform::CheckNamesRemovable(folder_)) {
+    ThrowCommitError("rename", removable, true);
+  }
   // Creation and arming are one step for a termination request: it finds either no file of
   // ours or an armed one.
   platform::TerminationHold hold;
   std::unique_ptr<OutputFileBuffer> file =
-      OutputFileBuffer::CreateExclusive(folder_, temporary_name_, identity, held_);
+      OutputFileBuffer::CreateExclusive(folder_, temporary_name_, identity, held_, error);
   if (!file) return nullptr;
+  // A replacing output keeps the permissions of the file it replaces, as an edited file does.
+  if (existing_ == Existing::kReplace) file->TakePermissionsOf(folder_, destination_name_);
   created_ = identity;
   platform::ArmRemovalOnTermination(folder_, temporary_name_, identity);
   return file;
@@ -133,7 +138,7 @@ void StagedOutput::Commit() {
     }
     if (result.outcome == platform::CommitOutcome::destination_taken) {
       if (platform::FolderRemoved(folder_)) throw std::runtime_error(kNoDirectory);
-      ThrowDestinationExists();
+      ThrowDestinationExists(destination_);
     }
     // The output is in place: the run finishes, whatever termination request comes now.
     platform::DisarmAsCommitted();
@@ -172,19 +177,26 @@ std::string StagedOutput::LeftBehind() const {
 void WriteStagedFile(const std::filesystem::path& destination, const OutputMessages& messages,
                      const std::function<void(std::ostream&)>& write_content, Existing existing) {
   StagedOutput staged = StagedOutput::Prepare(destination, existing);
-  std::unique_ptr<OutputFileBuffer> file = staged.CreateTemporary();
-  if (!file) throw std::runtime_error(messages.create);
+  std::error_code error;
+  std::unique_ptr<OutputFileBuffer> file = staged.CreateTemporary(error);
+  if (!file) {
+    const FileCondition condition = ConditionOf(error);
+    throw FileError(messages.create, condition == FileCondition::kPermission ? condition : FileCondition::kOther, error,
+                    destination);
+  }
   try {
     WriteAndClose(*file, messages, write_content);
     staged.Commit();
-  } catch (const std::runtime_error& error) {
+  } catch (const std::runtime_error& failure) {
     // The file is closed before it is discarded.
     file.reset();
     staged.Discard();
     const std::string left = staged.LeftBehind();
     if (left.empty()) throw;
-    const auto* file_error = dynamic_cast<const FileError*>(&error);
-    throw FileError(error.what() + left, file_error ? file_error->condition : FileCondition::kOther);
+    const auto* file_error = dynamic_cast<const FileError*>(&failure);
+    if (!file_error) throw FileError(failure.what() + left, FileCondition::kOther);
+    throw FileError(failure.what() + left, file_error->condition, file_error->error, file_error->path,
+                    file_error->second_path);
   }
 }
 

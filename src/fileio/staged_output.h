@@ -28,9 +28,9 @@ class StagedOutput {
   // Tests the destination and its directory, opens the directory and names a free temporary
   // sibling ("<destination>.tmp_<steady clock nanoseconds>"; when that name is longer than the
   // directory allows, the destination's name is shortened to make room). Creates no file.
-  // Precondition: `destination` is absolute. Throws "Destination exists; choose a new filename",
+  // Precondition: `destination` is absolute. Throws "Destination exists; choose a new filename"
+  // (with Existing::kReplace only for a folder there, as a FileError of kIsDirectory),
   // "Destination directory does not exist", "Temporary output collision" or a file-system error.
-  // With Existing::kReplace only a directory at the destination fails the test.
   static StagedOutput Prepare(const std::filesystem::path& destination, Existing existing = Existing::kKeep);
 
   // Prepare with a given clock reading in place of the steady clock's, so a collision can be
@@ -49,11 +49,12 @@ class StagedOutput {
   // Creates the output file: without a name where the platform offers that (POSIX, a file
   // system with unnamed files, Existing::kKeep), so that nothing of it outlives the process
   // until the commit names it; otherwise the temporary file, exclusively, which a termination
-  // request removes from then on. Returns nullptr when it cannot be created (an object that
-  // took the temporary name meanwhile is left alone). Throws the file-system error "rename"
-  // before a temporary file is made in a folder whose names cannot be removed (an append-only
-  // one), where it could neither be committed nor removed.
-  std::unique_ptr<OutputFileBuffer> CreateTemporary();
+  // request removes from then on. With Existing::kReplace it takes the permission bits of a
+  // regular file at the destination. Returns nullptr, and the system's error in `error`, when it
+  // cannot be created (an object that took the temporary name meanwhile is left alone). Throws
+  // the file-system error "rename" before a temporary file is made in a folder whose names
+  // cannot be removed (an append-only one), where it could neither be committed nor removed.
+  std::unique_ptr<OutputFileBuffer> CreateTemporary(std::error_code& error);
 
   // Gives the output the destination's name without replacing an existing object; only a
   // dangling symbolic link there (which the destination test counts as free) is replaced, the

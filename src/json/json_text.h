@@ -35,13 +35,6 @@ std::optional<groom::Object> ParseJsonObject(std::string_view text);
 // double the reader computes digit by digit); nullopt where the reader refuses the literal.
 std::optional<groom::Number> ParseJsonNumber(std::string_view literal);
 
-// The double the reader makes of the text the writer writes for `value`: what a number becomes
-// on its way through JSON text. The writer's shortest form reads back exactly where it has at
-// most 15 significant digits and a decimal exponent within ±22; elsewhere the reader's
-// conversion may land a unit or two in the last place away. nullopt where the reader refuses
-// the text (a magnitude it reads as too large). Precondition: `value` is finite.
-std::optional<double> ReadBackThroughText(double value);
-
 // Writes the value, or the groom's root object, as compact JSON: integers as integers, doubles
 // in their shortest round-trip form. Returns false when a number cannot be written (a double
 // that is not finite); the output then holds an incomplete text.

@@ -54,6 +54,11 @@ std::error_code CreateUnnamed(const OutputFolder& folder, NativeFile& file, File
 std::error_code CreateExclusive(const OutputFolder& folder, const std::filesystem::path& name, NativeFile& file,
                                 FileIdentity& identity);
 
+// Gives `file` the permission bits (read, write, execute of owner, group and others) of the
+// regular file `name` in the folder, not following a link; nothing when no regular file is
+// there or the platform has no such bits. A failure leaves the file's own bits.
+void TakePermissionsOf(const OutputFolder& folder, const std::filesystem::path& name, const NativeFile& file) noexcept;
+
 // Writes all `count` bytes. Precondition: `file` is open for writing.
 [[nodiscard]] std::error_code WriteAll(const NativeFile& file, const char* data, std::size_t count);
 

@@ -1,6 +1,8 @@
 #include "python/numpy_values.h"
 
 #include "json/json_text.h"
+#include "python/float_text.h"
+#include "python/type_name.h"
 
 #include <cmath>
 #include <cstdint>
@@ -33,15 +35,27 @@ std::optional<groom::NumberType> ColumnElementType(const py::array& array) {
 }
 
 
-// The elements of dimension `dimension` on, from `offset` bytes into the buffer.
-groom::Value Nested(const py::array& array, groom::NumberType type, py::ssize_t dimension, std::ptrdiff_t offset,
-                    bool& well_formed) {
+// Whether the reader reads back the text of a number, and the number it reads.
+std::optional<groom::Number> ReadBack(groom::Number number) {
+  if (number.form != groom::Number::Form::Double) return number;
+  const std::optional<double> read_back = std::isfinite(number.bits.d) ? ReadBackThroughRepr(number.bits.d) : std::nullopt;
+  if (!read_back) return std::nullopt;
+  return groom::DoubleNumber(*read_back);
+}
+
+// The elements of dimension `dimension` on, from `offset` bytes into the buffer; `index` is
+// the position of the first of them.
+groom::Value Nested(const py::array& array, groom::NumberType type, std::vector<std::size_t>& index,
+                    std::ptrdiff_t offset, std::optional<IndexPath>& refused) {
+  const auto dimension = static_cast<py::ssize_t>(index.size());
   groom::Array elements;
   const auto extent = static_cast<std::size_t>(array.shape(dimension));
   elements.reserve(extent);
+  index.push_back(0);
   for (std::size_t i = 0; i < extent; ++i, offset += array.strides(dimension)) {
+    index.back() = i;
     if (dimension + 1 < array.ndim()) {
-      elements.push_back(Nested(array, type, dimension + 1, offset, well_formed));
+      elements.push_back(Nested(array, type, index, offset, refused));
       continue;
     }
     const char* at = static_cast<const char*>(array.data()) + offset;
@@ -49,15 +63,12 @@ groom::Value Nested(const py::array& array, groom::NumberType type, py::ssize_t 
       elements.push_back(groom::Value{*reinterpret_cast<const std::uint8_t*>(at) != 0});
       continue;
     }
-    groom::Number number = groom::LoadNumber(type, at);
-    if (number.form == groom::Number::Form::Double) {
-      const std::optional<double> read_back =
-          std::isfinite(number.bits.d) ? json::ReadBackThroughText(number.bits.d) : std::nullopt;
-      well_formed &= read_back.has_value();
-      number.bits.d = read_back.value_or(number.bits.d);
-    }
-    elements.push_back(groom::NumberValue(number));
+    const groom::Number number = groom::LoadNumber(type, at);
+    const std::optional<groom::Number> read_back = ReadBack(number);
+    if (!read_back && !refused) refused.emplace(index.begin(), index.end());
+    elements.push_back(groom::NumberValue(read_back.value_or(number)));
   }
+  index.pop_back();
   return groom::Value{std::move(elements)};
 }
 
@@ -83,8 +94,7 @@ bool RulesMayTellApart(double x) {
 }  // namespace
 
 void ThrowNotSerializable(py::handle object) {
-  throw py::type_error("Object of type " + py::type::handle_of(object).attr("__name__").cast<std::string>() +
-                       " is not JSON serializable");
+  throw py::type_error("Object of type " + TypeName(object) + " is not JSON serializable");
 }
 
 std::optional<groom::Column> AsReadBackColumn(groom::Column&& column) {
@@ -97,7 +107,7 @@ std::optional<groom::Column> AsReadBackColumn(groom::Column&& column) {
     for (std::size_t j = 0; j < per_row; ++j) {
       const double x = groom::ToDouble(groom::NumberAt(column, row, j));
       if (!std::isfinite(x) || !RulesMayTellApart(x)) continue;
-      const std::optional<double> back = json::ReadBackThroughText(x);
+      const std::optional<double> back = ReadBackThroughRepr(x);
       if (!back) return std::nullopt;
       if (*back == x) continue;
       if (read_back.empty()) {
@@ -141,9 +151,22 @@ std::optional<groom::Column> ColumnOver(const py::array& array) {
   return groom::Column{table ? static_cast<std::size_t>(array.shape(1)) : 0, block};
 }
 
-groom::Value NestedValues(const py::array& array, bool& well_formed) {
+groom::Value NestedValues(const py::array& array, std::optional<IndexPath>& refused) {
   const groom::NumberType type = ColumnElementType(array).value_or(groom::NumberType::Float64);
-  return Nested(array, type, 0, 0, well_formed);
+  std::vector<std::size_t> index;
+  return Nested(array, type, index, 0, refused);
+}
+
+IndexPath FirstRefusedNumber(const groom::Column& column) {
+  const std::size_t per_row = column.width == 0 ? 1 : column.width;
+  for (std::size_t row = 0; row < groom::RowCount(column); ++row) {
+    for (std::size_t j = 0; j < per_row; ++j) {
+      if (ReadBack(groom::NumberAt(column, row, j))) continue;
+      if (column.width == 0) return {row};
+      return {row, j};
+    }
+  }
+  return {};
 }
 
 }  // namespace python

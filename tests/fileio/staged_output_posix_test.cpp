@@ -116,8 +116,9 @@ TEST(OutputFileBuffer, NeverFollowsALinkAlreadyThere) {
   ASSERT_FALSE(platform::OpenOutputFolder(dir.path(), folder));
   platform::FileIdentity identity;
   platform::NativeFile held;
+  std::error_code error;
   std::filesystem::create_symlink(dir / "victim", dir / "planted");
-  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "planted", identity, held), nullptr);
+  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "planted", identity, held, error), nullptr);
   EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
 }
 

@@ -86,6 +86,12 @@ std::error_code CreateExclusive(const OutputFolder& folder, const std::filesyste
   return {};
 }
 
+void TakePermissionsOf(const OutputFolder& folder, const std::filesystem::path& name, const NativeFile& file) noexcept {
+  struct stat status {};
+  if (::fstatat(Descriptor(folder.handle), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (S_ISREG(status.st_mode)) ::fchmod(Descriptor(file), status.st_mode & 0777);
+}
+
 std::error_code WriteAll(const NativeFile& file, const char* data, std::size_t count) {
   while (count > 0) {
     const ssize_t written = RetryOnInterrupt([&] { return ::write(Descriptor(file), data, count); });

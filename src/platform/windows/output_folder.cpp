@@ -94,6 +94,9 @@ std::error_code CreateExclusive(const OutputFolder& folder, const std::filesyste
   return {};
 }
 
+// Windows files carry no POSIX permission bits; a replaced file's access list is not copied.
+void TakePermissionsOf(const OutputFolder&, const std::filesystem::path&, const NativeFile&) noexcept {}
+
 std::error_code WriteAll(const NativeFile& file, const char* data, std::size_t count) {
   constexpr std::size_t kMostPerCall = std::size_t{1} << 30;  // WriteFile counts in 32 bits
   while (count > 0) {
