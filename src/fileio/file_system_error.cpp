@@ -8,7 +8,13 @@
 namespace fileio {
 namespace {
 
-// The path as UTF-8 (on POSIX its bytes as they are).
+std::string Prefix(std::string_view operation, std::error_code error) {
+  std::string message(operation);
+  return message.append(": ").append(platform::SystemErrorText(error)).append(": ");
+}
+
+}  // namespace
+
 std::string Quoted(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   std::string quoted(1, '"');
@@ -16,13 +22,6 @@ std::string Quoted(const std::filesystem::path& path) {
   quoted += '"';
   return quoted;
 }
-
-std::string Prefix(std::string_view operation, std::error_code error) {
-  std::string message(operation);
-  return message.append(": ").append(platform::SystemErrorText(error)).append(": ");
-}
-
-}  // namespace
 
 FileCondition ConditionOf(std::error_code error) {
   if (error == std::errc::file_exists) return FileCondition::kExists;

@@ -31,6 +31,9 @@ struct FileError : std::runtime_error {
   std::filesystem::path second_path;
 };
 
+// The path in double quotes, as UTF-8 (on POSIX its bytes as they are).
+[[nodiscard]] std::string Quoted(const std::filesystem::path& path);
+
 // The condition an operating-system error stands for.
 [[nodiscard]] FileCondition ConditionOf(std::error_code error);
 

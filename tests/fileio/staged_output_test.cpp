@@ -176,9 +176,10 @@ TEST(OutputFileBuffer, NeverOpensWhatIsAlreadyThere) {
   platform::OutputFolder folder;
   ASSERT_FALSE(platform::OpenOutputFolder(dir.path(), folder));
   platform::FileIdentity identity;
+  platform::NativeFile held;
   std::error_code error;
   WriteFile(dir / "existing", "keep");
-  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "existing", identity, error), nullptr);
+  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "existing", identity, held, error), nullptr);
   EXPECT_EQ(ReadFile(dir / "existing"), "keep");
 }
 
