@@ -42,7 +42,7 @@ Array ElementArray(const Column& column) {
     Array tuple;
     tuple.reserve(column.width);
     for (std::size_t j = 0; j < column.width; ++j) tuple.push_back(NumberValue(groom::NumberAt(column, row, j)));
-    elements.push_back(groom::Value{std::move(tuple)});
+    elements.emplace_back().data = std::move(tuple);
   }
   return elements;
 }
