@@ -1,5 +1,8 @@
 #include "abc_import/value_concatenation.h"
 
+#include "groom/bulk_array.h"
+
+#include <cassert>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -55,6 +58,7 @@ Array TakeElements(groom::Value&& value) {
 }  // namespace
 
 void AppendElements(groom::Value& target, groom::Value&& source) {
+  assert(groom::AsBulkArray(target) && groom::AsBulkArray(source));
   Column* target_column = std::get_if<Column>(&target.data);
   Column* source_column = std::get_if<Column>(&source.data);
   if (target_column != nullptr && source_column != nullptr && AppendNumbers(*target_column, *source_column)) return;

@@ -1,5 +1,6 @@
 #include "abc_reader_internal/sine_cosine.h"
 
+#include <cassert>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -73,6 +74,7 @@ DoubleDouble Multiply(DoubleDouble a, DoubleDouble b) {
 
 // Precondition: `divisor` is a small positive integer.
 DoubleDouble Divide(DoubleDouble a, double divisor) {
+  assert(divisor >= 1.0);
   const double first = a.hi / divisor;
   const DoubleDouble back = TwoProduct(first, divisor);
   const double second = (((a.hi - back.hi) - back.lo) + a.lo) / divisor;
@@ -101,6 +103,7 @@ struct Reduced {
 
 // Precondition: 0 <= x <= kDirectLimit.
 Reduced ReduceByHalfPi(double x) {
+  assert(0.0 <= x && x <= kDirectLimit);
   const double n = std::floor(x * kTwoOverPi + 0.5);
   const DoubleDouble first = TwoSum(x - n * kHalfPi1, -(n * kHalfPi2));
   const DoubleDouble second = TwoSum(first.hi, -(n * kHalfPi3));
@@ -145,6 +148,7 @@ DoubleDouble FractionBelow(const Limbs& limbs, int point) {
 
 // Precondition: kDirectLimit < x < infinity.
 Reduced ReduceByTwoOverPiBits(double x) {
+  assert(kDirectLimit < x && std::isfinite(x));
   int exponent = 0;
   const double mantissa = std::frexp(x, &exponent);
   const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));

@@ -4,6 +4,7 @@
 
 #include "groom/value.h"
 
+#include <cassert>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -12,11 +13,11 @@
 namespace groom {
 
 // The first member named `name` (exact bytes), or nullptr.
-const Value* FindMember(const Object& object, std::string_view name);
-Value* FindMember(Object& object, std::string_view name);
+[[nodiscard]] const Value* FindMember(const Object& object, std::string_view name);
+[[nodiscard]] Value* FindMember(Object& object, std::string_view name);
 
 // The member `name` of `value` when it is an object, or nullptr.
-const Value* FindMember(const Value& value, std::string_view name);
+[[nodiscard]] const Value* FindMember(const Value& value, std::string_view name);
 
 // Removes the first member named `name` by the slot rule. Returns whether one was removed.
 bool RemoveMember(Object& object, std::string_view name);
@@ -33,6 +34,7 @@ void SetMember(Object& object, std::string_view name, Value&& value);
 // the last). Precondition: slot < elements.size().
 template <typename T>
 bool RemoveAtSlot(std::vector<T>& elements, std::size_t slot) {
+  assert(slot < elements.size());
   const bool moves = slot + 1 != elements.size();
   if (moves) elements[slot] = std::move(elements.back());
   elements.pop_back();

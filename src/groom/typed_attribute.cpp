@@ -5,6 +5,7 @@
 #include "groom/groom_error.h"
 #include "groom/numeric_rules.h"
 
+#include <cassert>
 #include <string>
 
 namespace groom {
@@ -80,7 +81,9 @@ Converted ConvertKind(AttributeKind kind, const Elements& values) {
 }  // namespace
 
 TypedAttribute ConvertAttribute(std::string_view name, const Value& given) {
-  const BulkArray values = *AsBulkArray(given);
+  const std::optional<BulkArray> bulk = AsBulkArray(given);
+  assert(bulk && SizeOf(*bulk) > 0);
+  const BulkArray& values = *bulk;
   const std::optional<AttributeKind> kind = ClassifyAttribute(name, values);
   if (!kind) return {name, &given, KindFailure{kUnsupportedTupleMessage}};
   return {name, &given, std::visit([&](const auto& elements) { return ConvertKind(*kind, elements); }, values)};

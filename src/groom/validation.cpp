@@ -6,6 +6,7 @@
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -78,6 +79,7 @@ std::int64_t Sum(const std::vector<std::int32_t>& counts) {
 // Precondition: the size of `positions` is at most kMaxGroomPoints.
 template <typename Elements>
 std::vector<Imath::V3f> ConvertPositions(const Elements& positions) {
+  assert(positions.Size() <= kMaxGroomPoints);
   std::vector<Imath::V3f> converted(positions.Size());
   for (std::size_t k = 0; k < positions.Size(); ++k) {
     if (positions.TupleSize(k) != 3) Fail("Positions must be XYZ triples", kPositions);
