@@ -114,7 +114,7 @@ Reduced ReduceByHalfPi(double x) {
 // x 2/pi for x = m 2^k (m < 2^53) is summed from the words of 2/pi; the words before
 // `first` add multiples of 4, which leave the quadrant and the remainder as they are. Nine
 // words leave at least 255 bits below the point: the remainder is right to 2^-202, where the
-// closest any double comes to a multiple of pi/2 is 2^-62.
+// closest any double comes to a multiple of pi/2 is about 2^-61.
 constexpr std::size_t kProductWords = 9;
 using Limbs = std::array<std::uint32_t, kProductWords + 2>;  // least significant first
 
@@ -157,16 +157,19 @@ Reduced ReduceByTwoOverPiBits(double x) {
   Limbs product = TimesTwoOverPi(m, first);
   const int point = static_cast<int>(32 * (first + kProductWords)) - k;  // 255 to 320
   const auto bit = [&](int b) { return (product[b / 32] >> (b % 32)) & 1u; };
-  int quadrant = static_cast<int>(bit(point) | bit(point + 1) << 1);
-  if (bit(point - 1) == 0) return {quadrant, Multiply(FractionBelow(product, point), {kHalfPiHigh, kHalfPiLow})};
-  // Rounded up to the next multiple: the remainder is -(2^point - fraction), negated exactly.
-  std::uint64_t carry = 1;
-  for (std::uint32_t& limb : product) {
-    const std::uint64_t sum = static_cast<std::uint64_t>(~limb) + carry;
-    limb = static_cast<std::uint32_t>(sum);
-    carry = sum >> 32;
+  const int quadrant = static_cast<int>(bit(point) | bit(point + 1) << 1);
+  const bool rounds_up = bit(point - 1) != 0;
+  if (rounds_up) {
+    // To the next multiple: the remainder is -(2^point - fraction), negated exactly here.
+    std::uint64_t carry = 1;
+    for (std::uint32_t& limb : product) {
+      const std::uint64_t sum = static_cast<std::uint64_t>(~limb) + carry;
+      limb = static_cast<std::uint32_t>(sum);
+      carry = sum >> 32;
+    }
   }
   const DoubleDouble r = Multiply(FractionBelow(product, point), {kHalfPiHigh, kHalfPiLow});
+  if (!rounds_up) return {quadrant, r};
   return {(quadrant + 1) & 3, {-r.hi, -r.lo}};
 }
 
