@@ -2,7 +2,6 @@
 
 #include "groom/set_member.h"
 
-#include <cassert>
 #include <utility>
 
 namespace groom {
@@ -10,7 +9,6 @@ namespace groom {
 IndexedObject::IndexedObject(Object&& object) : object_(std::move(object)) {
   index_.reserve(object_.size());
   for (std::size_t i = 0; i < object_.size(); ++i) index_.emplace(object_[i].name, i);
-  assert(index_.size() == object_.size());
 }
 
 void IndexedObject::Set(std::string_view name, Value&& value) {
