@@ -6,6 +6,7 @@
 
 #include "groom/number.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <variant>
@@ -27,7 +28,7 @@ struct NumberBlock {
 };
 
 // The number of `type` stored at `at` (native byte order, any alignment).
-Number LoadNumber(NumberType type, const char* at);
+[[nodiscard]] Number LoadNumber(NumberType type, const char* at);
 
 struct Column {
   // 0: each element is a number; n > 0: each element is a tuple of n numbers.
@@ -37,15 +38,16 @@ struct Column {
 };
 
 // The number of elements (rows).
-std::size_t RowCount(const Column& column);
+[[nodiscard]] std::size_t RowCount(const Column& column);
 
 // Number `component` of element `row` of a block. Precondition: as NumberAt's.
-Number BlockNumberAt(const NumberBlock& block, std::size_t row, std::size_t component);
+[[nodiscard]] Number BlockNumberAt(const NumberBlock& block, std::size_t row, std::size_t component);
 
 // Number `component` of element `row`; for width 0 the component is 0. Inline, so that a loop
 // over a column of owned numbers reads them straight from their vector.
 // Precondition: row < RowCount(column), component < max(width, 1).
-inline Number NumberAt(const Column& column, std::size_t row, std::size_t component) {
+[[nodiscard]] inline Number NumberAt(const Column& column, std::size_t row, std::size_t component) {
+  assert(row < RowCount(column) && component < (column.width == 0 ? 1 : column.width));
   const std::size_t index = row * (column.width == 0 ? 1 : column.width) + component;
   if (const auto* numbers = std::get_if<std::vector<Number>>(&column.numbers)) return (*numbers)[index];
   if (const auto* doubles = std::get_if<std::vector<double>>(&column.numbers)) return DoubleNumber((*doubles)[index]);
@@ -56,10 +58,10 @@ inline Number NumberAt(const Column& column, std::size_t row, std::size_t compon
 }
 
 // False when a floating-point number of the column is not finite.
-bool HasOnlyFiniteNumbers(const Column& column);
+[[nodiscard]] bool HasOnlyFiniteNumbers(const Column& column);
 
 // A column of owned doubles or integers, `width` per element (0 for single numbers).
-Column DoubleColumn(std::vector<double> numbers, std::size_t width);
-Column IntegerColumn(std::vector<std::int64_t> numbers, std::size_t width);
+[[nodiscard]] Column DoubleColumn(std::vector<double> numbers, std::size_t width);
+[[nodiscard]] Column IntegerColumn(std::vector<std::int64_t> numbers, std::size_t width);
 
 }  // namespace groom
