@@ -111,12 +111,12 @@ class AddonTest(unittest.TestCase):
                 expected = miravel_groom_io.write_bytes(miravel_groom_io.read(fixture(name), bookkeeping=False))
                 self.assertEqual(read_file(out), expected)
 
-    def test_document_import_and_export_give_what_the_program_reads(self):
+    def test_document_import_and_export_give_the_bytes_the_program_reads(self):
         for name in FIXTURES:
             with self.subTest(name):
                 reset_scene()
                 out = self.round_trip(fixture(name, ".json"), extension=".json")
-                self.assertEqual(json.loads(read_file(out)), json.loads(read_file(fixture(name, ".readback"))))
+                self.assertEqual(read_file(out), read_file(fixture(name, ".readback")))
 
     def test_centimetres_to_metres_and_back_within_one_float32_rounding(self):
         # The one rounding is Blender's float32 of the value in metres.
