@@ -68,14 +68,11 @@ def plain(value):
 
 
 def _groom_text_errors(error):
-    """Text as the package maps it: a byte that is no UTF-8 is U+DC80 to U+DCFF, and a
-    surrogate's own three-byte form is that surrogate; both ways."""
+    """Text as the package maps it: each byte that is no UTF-8 (a surrogate's own three-byte
+    form too) is U+DC80 to U+DCFF; on the way out those are their bytes again, and any other
+    surrogate its own three-byte form."""
     if isinstance(error, UnicodeDecodeError):
-        own_form = error.object[error.start:error.start + 3]
-        try:
-            return own_form.decode("utf-8", "surrogatepass"), error.start + 3
-        except UnicodeDecodeError:
-            return chr(0xDC00 + error.object[error.start]), error.start + 1
+        return "".join(chr(0xDC00 + byte) for byte in error.object[error.start:error.end]), error.end
     if isinstance(error, UnicodeEncodeError):
         surrogates = error.object[error.start:error.end]
         return b"".join(bytes([ord(c) - 0xDC00]) if 0xDC80 <= ord(c) <= 0xDCFF else c.encode("utf-8", "surrogatepass")
