@@ -83,8 +83,8 @@ double PowerOfTwo(int exponent) {
 int ExponentOf(double x) { return static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023; }
 int ExponentOf(float x) { return static_cast<int>(std::bit_cast<std::uint32_t>(x) >> 23) - 127; }
 
-// The distance from a magnitude below 2^52 to its nearest integer, and whether it is one:
-// adding and taking away 2^52 rounds it to an integer exactly.
+// The distance from a magnitude below 2^52 to its nearest integer (0 for an integer): adding
+// and taking away 2^52 rounds it to an integer exactly.
 double DistanceToInteger(double magnitude) {
   const double integer = (magnitude + 0x1p52) - 0x1p52;
   return std::fabs(magnitude - integer);

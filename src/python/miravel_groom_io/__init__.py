@@ -35,7 +35,8 @@ from . import _native
 # here rather than at the first call.
 _native.check_interpreter()
 
-__all__ = ["Error", "write", "write_bytes", "document_bytes", "read", "read_bytes", "select_strands", "banner", "__version__"]
+__all__ = ["Error", "write", "write_bytes", "document_bytes", "read", "read_bytes", "select_strands", "banner",
+           "__version__"]
 
 __version__: str = _native.__version__
 banner: str = _native.banner
