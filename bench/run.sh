@@ -4,7 +4,8 @@
 # Prints one line per run (wall seconds, MB/s of JSON, points per second, peak MiB, CPU seconds)
 # and the ratios of the median times and peaks to the floors measured in the same run. Rounds alternate
 # floor and conversion so that both see the same load. The Python routes follow in each round:
-# numpy arrays -> miravel_groom_io.write beside json.dumps + file + program write, and
+# numpy arrays -> miravel_groom_io.write beside json.dumps + file + program write and beside its
+# floor, the arrays converted to float32 and int32 and saved with np.save + fsync, and
 # miravel_groom_io.read -> numpy beside program read + json.loads and beside its own floor,
 # reading the archive file and widening as many floats as the groom has points and widths
 # (bench/python_routes.py). At 2M points, the Blender add-on's import and export times inside
@@ -70,7 +71,7 @@ for size in $sizes; do
     "${python[@]}" prepare "$input" "$out/groom_$size.pickle"
   in_bytes=$(stat -c %s "$input"); read_bytes=$(stat -c %s "$out/groom_$size.read.json")
   echo "== $strands strands x $per points ($points points, $((in_bytes / 1000000)) MB JSON in, $((read_bytes / 1000000)) MB JSON out)"
-  for key in wf w rf r pjw pnw pjr pnr pnf; do
+  for key in wf w rf r pjw pnw pwf pjr pnr pnf; do
     declare -a "walls_$key=()" "peaks_$key=()" "cpus_$key=()"
   done
   # Each round measures every floor next to its conversion, so a change in the machine's load
@@ -81,6 +82,7 @@ for size in $sizes; do
     run rf "read floor" "$read_bytes" "$points" "$floor" roundtrip "$out/groom_$size.read.json" "$out/tmp.json"
     run r "read" "$read_bytes" "$points" "$tool" read "$out/groom_$size.abc" "$out/tmp.json"
     pyrun pjw "py json write" "$in_bytes" "$points" json-write "$input" "$tool" "$out/tmp.abc"
+    pyrun pwf "py write floor" "$in_bytes" "$points" numpy-write-floor "$out/groom_$size.pickle" "$out/tmp.abc"
     pyrun pnw "py numpy write" "$in_bytes" "$points" numpy-write "$out/groom_$size.pickle" "$out/tmp.abc"
     pyrun pjr "py json read" "$read_bytes" "$points" json-read "$out/groom_$size.abc" "$tool"
     pyrun pnr "py numpy read" "$read_bytes" "$points" numpy-read "$out/groom_$size.abc"
@@ -95,10 +97,11 @@ for size in $sizes; do
     printf "                   read CPU / write CPU %.2f (target <= 1.50)\n", rc/wc }'
   read -r pjw pjwm _ < <(median_of pjw); read -r pnw pnwm _ < <(median_of pnw)
   read -r pjr pjrm _ < <(median_of pjr); read -r pnr pnrm _ < <(median_of pnr)
-  read -r pnf _ _ < <(median_of pnf)
+  read -r pnf _ _ < <(median_of pnf); read -r pwf _ _ < <(median_of pwf)
   awk -v a="$pnw" -v b="$pjw" -v am="$pnwm" -v bm="$pjwm" -v c="$pnr" -v d="$pjr" -v cm="$pnrm" -v dm="$pjrm" \
-      -v f="$pnf" 'BEGIN {
+      -v f="$pnf" -v g="$pwf" 'BEGIN {
     printf "  python (median): numpy write / json write time %.3f (target <= 0.10), peak %.2f\n", a/b, am/bm
+    printf "                   numpy write / its floor time  %.2f (target <= 1.50)\n", a/g
     printf "                   numpy read / json read time   %.3f (target <= 0.20), peak %.2f\n", c/d, cm/dm
     printf "                   numpy read / its floor time   %.2f (target <= 2.00)\n", c/f }'
   rm -f "$out/tmp.abc" "$out/tmp.json" "$out/route_time"

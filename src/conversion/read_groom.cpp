@@ -26,6 +26,12 @@ groom::Groom ReadGroomBytes(std::span<const std::byte> archive) {
   return Writable(abc_import::ImportAlembicGroomFromBytes(archive));
 }
 
+std::string GroomJsonText(const groom::Groom& groom) {
+  std::string text;
+  if (!json::WriteCompactJson(groom.members, text)) throw std::runtime_error(kFailedWritingJson);
+  return text;
+}
+
 void SaveGroomJson(const groom::Groom& groom, const std::filesystem::path& path) {
   const fileio::OutputMessages messages{"Cannot create JSON output", kFailedWritingJson};
   fileio::WriteStagedFile(path, messages, [&](std::ostream& out) {

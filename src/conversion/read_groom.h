@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <span>
+#include <string>
 
 namespace conversion {
 
@@ -17,6 +18,10 @@ groom::Groom ReadGroom(const std::filesystem::path& input);
 
 // The same for an archive in memory.
 groom::Groom ReadGroomBytes(std::span<const std::byte> archive);
+
+// The compact JSON text SaveGroomJson writes for the groom, in memory. Throws "Failed writing
+// JSON" for a groom JSON text cannot hold.
+std::string GroomJsonText(const groom::Groom& groom);
 
 // Saves the groom as compact JSON through a staged output. Throws the staging messages,
 // "Cannot create JSON output", "Failed writing JSON" or a file-system error.

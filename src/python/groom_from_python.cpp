@@ -97,8 +97,7 @@ void GroomFromPython::MarkMalformed(const IndexPath& inner) {
 void GroomFromPython::TakeReadBackColumns(groom::Object& root) {
   ForEachColumn(root, [&](const std::string& name, groom::Column& column) {
     if (malformed_) return;
-    std::optional<groom::Column> read_back =
-        groom::HasOnlyFiniteNumbers(column) ? AsReadBackColumn(std::move(column)) : std::nullopt;
+    std::optional<groom::Column> read_back = AsReadBackColumn(std::move(column));
     if (read_back) {
       column = std::move(*read_back);
       return;

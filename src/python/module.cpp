@@ -72,16 +72,29 @@ void Write(py::handle groom, py::handle path, py::handle overwrite_flag) {
   });
 }
 
-py::bytes WriteBytes(py::handle groom) {
+// The archive of `groom` in memory, handed to `then` (without the GIL) for the bytes returned.
+template <typename Then>
+py::bytes InMemory(py::handle groom, const Then& then) {
   RefuseOtherInterpreters();
   GroomFromPython converter;
   converter.Build(groom);
-  std::string archive;
+  std::string bytes;
   {
     py::gil_scoped_release release;
-    RunConversion([&] { archive = conversion::WriteGroomBytes([&] { return converter.Finish(); }); });
+    RunConversion([&] { bytes = then(conversion::WriteGroomBytes([&] { return converter.Finish(); })); });
   }
-  return py::bytes(archive);
+  return py::bytes(bytes);
+}
+
+py::bytes WriteBytes(py::handle groom) {
+  return InMemory(groom, [](std::string archive) { return archive; });
+}
+
+// The document the program's `read` writes of the archive `write_bytes` gives.
+py::bytes DocumentBytes(py::handle groom) {
+  return InMemory(groom, [](const std::string& archive) {
+    return conversion::GroomJsonText(conversion::ReadGroomBytes(std::as_bytes(std::span(archive))));
+  });
 }
 
 py::object Read(py::handle path) {
@@ -126,6 +139,7 @@ void DefineModule(py::module_& module) {
   });
   module.def("write", &Write);
   module.def("write_bytes", &WriteBytes);
+  module.def("document_bytes", &DocumentBytes);
   module.def("read", &Read);
   module.def("read_bytes", &ReadBytes);
 }

@@ -4,8 +4,10 @@
 #include "python/float_text.h"
 #include "python/type_name.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,22 +74,39 @@ groom::Value Nested(const py::array& array, groom::NumberType type, std::vector<
   return groom::Value{std::move(elements)};
 }
 
-// One unit in the last place of `x`.
-double Ulp(double x) { return std::nextafter(std::fabs(x), HUGE_VAL) - std::fabs(x); }
+// 2^exponent, for exponents of normal doubles.
+double PowerOfTwo(int exponent) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
+}
+
+// The unbiased binary exponent of a positive normal double or float.
+int ExponentOf(double x) { return static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023; }
+int ExponentOf(float x) { return static_cast<int>(std::bit_cast<std::uint32_t>(x) >> 23) - 127; }
+
+// The distance from a magnitude below 2^52 to its nearest integer (0 for an integer): adding
+// and taking away 2^52 rounds it to an integer exactly.
+double DistanceToInteger(double magnitude) {
+  const double integer = (magnitude + 0x1p52) - 0x1p52;
+  return std::fabs(magnitude - integer);
+}
 
 // True when a value a few units in the last place away from `x` could fare differently under
 // a rule: round to the other 32-bit float, pass or fail the integral test, or cross the
 // magnitude bound; tiny and huge magnitudes, where the reader's error may be larger, too.
+// Exact bound tests on powers of two: a unit in the last place of a normal double or float is
+// 2^(its exponent - 52, or - 23). Precondition: `x` is finite.
 bool RulesMayTellApart(double x) {
-  const double margin = 8 * Ulp(x);
   const double magnitude = std::fabs(x);
   if (x == 0) return false;
   if (magnitude < 0x1p-100 || magnitude > 0x1p100) return true;
+  const double margin = 8 * PowerOfTwo(ExponentOf(magnitude) - 52);
   if (std::fabs(magnitude - 1e6) <= margin && magnitude != 1e6) return true;
-  if (x != std::trunc(x) && std::fabs(x - std::nearbyint(x)) <= margin) return true;
+  if (magnitude < 0x1p52) {
+    const double distance = DistanceToInteger(magnitude);
+    if (distance != 0 && distance <= margin) return true;
+  }
   const float rounded = static_cast<float>(magnitude);
-  if (std::isinf(rounded)) return true;
-  const double half_float_step = (std::nextafter(rounded, HUGE_VALF) - rounded) / 2.0;
+  const double half_float_step = PowerOfTwo(ExponentOf(rounded) - 24);
   return std::fabs(std::fabs(magnitude - rounded) - half_float_step) <= margin;
 }
 
@@ -100,13 +119,20 @@ void ThrowNotSerializable(py::handle object) {
 std::optional<groom::Column> AsReadBackColumn(groom::Column&& column) {
   const auto* block = std::get_if<groom::NumberBlock>(&column.numbers);
   // Integers read back exactly; a float32 widened is robust under every rule.
-  if (block == nullptr || block->type != groom::NumberType::Float64) return std::move(column);
+  if (block == nullptr || block->type != groom::NumberType::Float64) {
+    if (!groom::HasOnlyFiniteNumbers(column)) return std::nullopt;
+    return std::move(column);
+  }
+  // One pass over the buffer: the finite test, then the read-back only where it may matter.
   const std::size_t per_row = column.width == 0 ? 1 : column.width;
   std::vector<double> read_back;
   for (std::size_t row = 0; row < block->rows; ++row) {
-    for (std::size_t j = 0; j < per_row; ++j) {
-      const double x = groom::ToDouble(groom::NumberAt(column, row, j));
-      if (!std::isfinite(x) || !RulesMayTellApart(x)) continue;
+    const char* at = block->data + static_cast<std::ptrdiff_t>(row) * block->row_stride;
+    for (std::size_t j = 0; j < per_row; ++j, at += block->component_stride) {
+      double x;
+      std::memcpy(&x, at, sizeof x);  // strides need not keep elements aligned
+      if (!std::isfinite(x)) return std::nullopt;
+      if (!RulesMayTellApart(x)) continue;
       const std::optional<double> back = ReadBackThroughRepr(x);
       if (!back) return std::nullopt;
       if (*back == x) continue;

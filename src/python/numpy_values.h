@@ -29,7 +29,7 @@ std::optional<groom::Column> ColumnOver(const pybind11::array& array);
 // A column whose every number gives the rules (the float32 rounding, the integral test, the
 // magnitude bound) the result its read-back value would give: the column itself where that
 // holds for each of its numbers, else an owned copy with the read-back values where it matters.
-// nullopt when the reader refuses the text of a number. Needs no GIL.
+// nullopt when a number is not finite or the reader refuses its text. Needs no GIL.
 std::optional<groom::Column> AsReadBackColumn(groom::Column&& column);
 
 // The position (row, and component for tuples) of the first number of the column that is not

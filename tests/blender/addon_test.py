@@ -111,12 +111,22 @@ class AddonTest(unittest.TestCase):
                 expected = miravel_groom_io.write_bytes(miravel_groom_io.read(fixture(name), bookkeeping=False))
                 self.assertEqual(read_file(out), expected)
 
-    def test_document_import_and_export_give_what_the_program_reads(self):
-        for name in FIXTURES:
-            with self.subTest(name):
-                reset_scene()
-                out = self.round_trip(fixture(name, ".json"), extension=".json")
-                self.assertEqual(json.loads(read_file(out)), json.loads(read_file(fixture(name, ".readback"))))
+    def test_document_export_is_the_programs_read_of_the_archive_export(self):
+        # Byte for byte on both routes; the values are those of the imported document read back.
+        for route in (contextlib.nullcontext, without_module):
+            for name in FIXTURES:
+                with self.subTest(name, route=route.__name__), route():
+                    reset_scene()
+                    obj = import_groom(fixture(name, ".json"))
+                    document, archive = self.path(name + ".json"), self.path(name + ".abc")
+                    export_groom(obj, document)
+                    export_groom(obj, archive)
+                    read = self.path(name + ".read.json")
+                    subprocess.run([os.environ["MIRAVEL_GROOM_IO_BINARY"], "read", archive, read], check=True)
+                    self.assertEqual(read_file(document), read_file(read))
+                    self.assertEqual(json.loads(read_file(document)), json.loads(read_file(fixture(name, ".readback"))))
+                    for path in (document, archive, read):
+                        os.remove(path)
 
     def test_centimetres_to_metres_and_back_within_one_float32_rounding(self):
         # The one rounding is Blender's float32 of the value in metres.

@@ -312,11 +312,11 @@ def test_the_functions_go_to_process_pools_and_keep_wrong_calls_short(tmp_path):
 
 
 def test_the_api_describes_itself():
-    assert set(miravel_groom_io.__all__) == {"Error", "write", "write_bytes", "read", "read_bytes", "select_strands",
-                                             "banner", "__version__"}
+    assert set(miravel_groom_io.__all__) == {"Error", "write", "write_bytes", "document_bytes", "read", "read_bytes",
+                                             "select_strands", "banner", "__version__"}
     assert list(inspect.signature(miravel_groom_io.write).parameters) == ["groom", "path", "overwrite"]
     assert inspect.signature(miravel_groom_io.read).parameters["bookkeeping"].default is True
-    for name in ("Error", "write", "write_bytes", "read", "read_bytes", "select_strands"):
+    for name in ("Error", "write", "write_bytes", "document_bytes", "read", "read_bytes", "select_strands"):
         assert getattr(miravel_groom_io, name).__doc__
     package = pathlib.Path(miravel_groom_io.__file__).parent
     assert (package / "py.typed").is_file() and (package / "_native.pyi").is_file()

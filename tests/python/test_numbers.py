@@ -13,7 +13,7 @@ import numpy as np
 import pytest
 
 import miravel_groom_io
-from conftest import run_program
+from conftest import escaped, run_program
 
 COORDINATES = "UE_ASSET_Z_UP_LEFT_HANDED_CM"
 
@@ -99,3 +99,36 @@ def test_the_text_the_module_reads_is_reprs(tmp_path):
     expected = [repr(struct.unpack("<d", struct.pack("<Q", b))[0]) for b in table]
     differing = [(e, t) for e, t in zip(expected, texts) if e != t]
     assert len(texts) == len(table) and not differing, differing[:5]
+
+
+# Doubles a few units in the last place from a rule's edge: an integer (the integral test of
+# an int32 attribute), the magnitude bound 1,000,000, a float32 midpoint; 17 digits, so that
+# the reader's value may differ from the double itself. In a float64 column as position and as
+# an int32 attribute, the archive or message must be the program's.
+NEAR_EDGES = [
+    1.9999999999999998, 2.0000000000000004, 2.9999999999999996, 0.49999999999999994, 4503599627370495.5,
+    999999.9999999999, 1000000.0000000001, 1000000.0000000002,
+    float((np.float64(np.float32(0.1)) + np.float64(np.nextafter(np.float32(0.1), np.float32(1)))) / 2),
+    16777217.000000004, 0.0,
+]
+
+
+@pytest.mark.parametrize("value", NEAR_EDGES + [-x for x in NEAR_EDGES])
+def test_numbers_near_a_rules_edge_fare_as_in_the_program(value, tmp_path):
+    grooms = [
+        {"coordinates": COORDINATES, "positions": np.array([[value, 0.0, 0.0], [0.0, 0.0, 1.0]]), "counts": [2]},
+        {"coordinates": COORDINATES, "positions": [[0, 0, 0], [0, 0, 1]], "counts": [2],
+         "strand_attributes": {"groom_id": np.array([value])}},
+    ]
+    for groom in grooms:
+        text = tmp_path / "groom.json"
+        text.write_text(json.dumps(groom, default=np.ndarray.tolist))
+        out = tmp_path / "program.abc"
+        out.unlink(missing_ok=True)
+        message = run_program("write", str(text), str(out))
+        if message is None:
+            assert miravel_groom_io.write_bytes(groom) == out.read_bytes()
+        else:
+            with pytest.raises(miravel_groom_io.Error) as raised:
+                miravel_groom_io.write_bytes(groom)
+            assert escaped(str(raised.value)) == message

@@ -23,6 +23,7 @@ def main(folder: pathlib.Path) -> None:
     miravel_groom_io.write(make_groom(4, 3), archive)
     miravel_groom_io.write(make_groom(4, 3), str(archive), overwrite=True)
     data: bytes = miravel_groom_io.write_bytes(make_groom(2, 2))
+    document: bytes = miravel_groom_io.document_bytes(make_groom(2, 2))
     with open(archive, "rb") as file, mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ) as mapped:
         from_map = miravel_groom_io.read_bytes(mapped)
     from_array = miravel_groom_io.read_bytes(np.frombuffer(data, dtype=np.uint8))

@@ -74,20 +74,6 @@ def read_groom(path):
         return typed_columns(without_bookkeeping(parse_document(_read_file(document))))
 
 
-def _groom_as_read(groom, folder):
-    """The document the program's read gives of the archive of this groom."""
-    module = native_module()
-    if module is not None:
-        return module.read_bytes(module.write_bytes(groom))
-    source = os.path.join(folder, "source.json")
-    archive = os.path.join(folder, "groom.abc")
-    document = os.path.join(folder, "groom.json")
-    _write_file(source, document_text(groom))
-    run_program("write", source, archive)
-    run_program("read", archive, document)
-    return parse_document(_read_file(document))
-
-
 def write_archive(groom, path):
     """Writes the groom's archive to path, replacing a file there in one step."""
     module = native_module()
@@ -103,11 +89,19 @@ def write_archive(groom, path):
 
 
 def write_document(groom, path):
-    """Writes the groom document the program's read gives of the groom's archive, replacing
-    a file at path in one step."""
+    """Writes the groom document the program's read writes of the groom's archive, byte for
+    byte, replacing a file at path in one step."""
+    module = native_module()
     with _staging_folder(path) as folder:
         staged = os.path.join(folder, "groom.json")
-        _write_file(staged, document_text(_groom_as_read(groom, folder)))
+        if module is not None:
+            _write_file(staged, module.document_bytes(groom))
+        else:
+            source = os.path.join(folder, "source.json")
+            archive = os.path.join(folder, "groom.abc")
+            _write_file(source, document_text(groom))
+            run_program("write", source, archive)
+            run_program("read", archive, staged)
         _commit(staged, path)
 
 

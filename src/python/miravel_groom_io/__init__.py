@@ -35,7 +35,8 @@ from . import _native
 # here rather than at the first call.
 _native.check_interpreter()
 
-__all__ = ["Error", "write", "write_bytes", "read", "read_bytes", "select_strands", "banner", "__version__"]
+__all__ = ["Error", "write", "write_bytes", "document_bytes", "read", "read_bytes", "select_strands", "banner",
+           "__version__"]
 
 __version__: str = _native.__version__
 banner: str = _native.banner
@@ -208,6 +209,12 @@ def write(groom: dict[str, Any], path: PathArgument, *, overwrite: bool = False)
 def write_bytes(groom: dict[str, Any]) -> bytes:
     """The archive ``write`` would write for ``groom``, in memory."""
     return _converted(_native.write_bytes, groom)
+
+
+def document_bytes(groom: dict[str, Any]) -> bytes:
+    """The groom document ``miravel_groom_io read`` writes for the archive ``write_bytes``
+    gives of ``groom``: the same bytes, made in memory. Raises as ``write_bytes`` does."""
+    return _converted(_native.document_bytes, groom)
 
 
 def read(path: PathArgument, *, bookkeeping: bool = True) -> dict[str, Any]:
