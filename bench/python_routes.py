@@ -4,6 +4,8 @@ Each timed route writes its wall seconds to TIME_FILE; preparing its input is no
 
   python_routes.py prepare GROOM.json GROOM.pickle        the groom as numpy arrays
   python_routes.py numpy-write GROOM.pickle OUT.abc TIME_FILE
+  python_routes.py numpy-write-floor GROOM.pickle OUT.abc TIME_FILE   the groom's arrays as float32
+                                                         and int32, np.save + fsync beside OUT.abc
   python_routes.py json-write GROOM.json PROGRAM OUT.abc TIME_FILE
   python_routes.py numpy-read IN.abc TIME_FILE
   python_routes.py json-read IN.abc PROGRAM TIME_FILE
@@ -44,6 +46,27 @@ def prepare(json_path, pickle_path):
         pickle.dump(groom, file, protocol=5)
 
 
+def arrays_of(groom):
+    """The numpy arrays of the groom: its members' and its collections' attributes'."""
+    for value in groom.values():
+        values = value.values() if isinstance(value, dict) else [value]
+        yield from (array for array in values if isinstance(array, np.ndarray))
+
+
+def save_as_archive_types(groom, folder):
+    """The least work of the module's write: each array converted to the archive's type
+    (float32, int32) and saved with np.save, each file synced."""
+    paths = []
+    for k, array in enumerate(arrays_of(groom)):
+        path = os.path.join(folder, f"floor_{k}.npy")
+        with open(path, "wb") as file:
+            np.save(file, array.astype(np.float32 if array.dtype.kind == "f" else np.int32))
+            file.flush()
+            os.fsync(file.fileno())
+        paths.append(path)
+    return paths
+
+
 def timed(route, time_path):
     start = time.perf_counter()
     route()
@@ -63,6 +86,15 @@ def main(mode, *arguments):
         with open(source, "rb") as file:
             groom = pickle.load(file)
         timed(lambda: miravel_groom_io.write(groom, archive), time_path)
+    elif mode == "numpy-write-floor":
+        source, archive, time_path = arguments
+        with open(source, "rb") as file:
+            groom = pickle.load(file)
+        saved = []
+        timed(lambda: saved.extend(save_as_archive_types(groom, os.path.dirname(os.path.abspath(archive)))),
+              time_path)
+        for path in saved:
+            os.remove(path)
     elif mode == "json-write":
         source, program, archive, time_path = arguments
         with open(source, "rb") as file:

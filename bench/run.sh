@@ -6,10 +6,12 @@
 # conversion also runs held to one CPU by taskset, which gives the program one thread, beside
 # its run on every CPU it may use (the threads it uses are printed). Rounds alternate
 # floor and conversion so that both see the same load. The Python routes follow in each round:
-# numpy arrays -> miravel_groom_io.write beside json.dumps + file + program write, and
+# numpy arrays -> miravel_groom_io.write beside json.dumps + file + program write and beside its
+# floor, the arrays converted to float32 and int32 and saved with np.save + fsync, and
 # miravel_groom_io.read -> numpy beside program read + json.loads and beside its own floor,
 # reading the archive file and widening as many floats as the groom has points and widths
-# (bench/python_routes.py).
+# (bench/python_routes.py). At 2M points, the Blender add-on's import and export times inside
+# Blender close each size (bench/blender_routes.py).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
@@ -73,7 +75,7 @@ for size in $sizes; do
     "${python[@]}" prepare "$input" "$out/groom_$size.pickle"
   in_bytes=$(stat -c %s "$input"); read_bytes=$(stat -c %s "$out/groom_$size.read.json")
   echo "== $strands strands x $per points ($points points, $((in_bytes / 1000000)) MB JSON in, $((read_bytes / 1000000)) MB JSON out)"
-  for key in wf w w1 rf r r1 pjw pnw pjr pnr pnf; do
+  for key in wf w w1 rf r r1 pjw pnw pwf pjr pnr pnf; do
     declare -a "walls_$key=()" "peaks_$key=()" "cpus_$key=()"
   done
   # Each round measures every floor next to its conversion, so a change in the machine's load
@@ -86,6 +88,7 @@ for size in $sizes; do
     run r "read" "$read_bytes" "$points" "$tool" read "$out/groom_$size.abc" "$out/tmp.json"
     run r1 "read 1 cpu" "$read_bytes" "$points" "${one_cpu[@]}" "$tool" read "$out/groom_$size.abc" "$out/tmp.json"
     pyrun pjw "py json write" "$in_bytes" "$points" json-write "$input" "$tool" "$out/tmp.abc"
+    pyrun pwf "py write floor" "$in_bytes" "$points" numpy-write-floor "$out/groom_$size.pickle" "$out/tmp.abc"
     pyrun pnw "py numpy write" "$in_bytes" "$points" numpy-write "$out/groom_$size.pickle" "$out/tmp.abc"
     pyrun pjr "py json read" "$read_bytes" "$points" json-read "$out/groom_$size.abc" "$tool"
     pyrun pnr "py numpy read" "$read_bytes" "$points" numpy-read "$out/groom_$size.abc"
@@ -107,12 +110,24 @@ for size in $sizes; do
     printf "                   read CPU / write CPU %.2f (target <= 1.30)\n", rc/wc }'
   read -r pjw pjwm _ < <(median_of pjw); read -r pnw pnwm _ < <(median_of pnw)
   read -r pjr pjrm _ < <(median_of pjr); read -r pnr pnrm _ < <(median_of pnr)
-  read -r pnf _ _ < <(median_of pnf)
+  read -r pnf _ _ < <(median_of pnf); read -r pwf _ _ < <(median_of pwf)
   awk -v a="$pnw" -v b="$pjw" -v am="$pnwm" -v bm="$pjwm" -v c="$pnr" -v d="$pjr" -v cm="$pnrm" -v dm="$pjrm" \
-      -v f="$pnf" 'BEGIN {
+      -v f="$pnf" -v g="$pwf" 'BEGIN {
     printf "  python (median): numpy write / json write time %.3f (target <= 0.10), peak %.2f\n", a/b, am/bm
+    printf "                   numpy write / its floor time  %.2f (target <= 1.50)\n", a/g
     printf "                   numpy read / json read time   %.3f (target <= 0.20), peak %.2f\n", c/d, cm/dm
     printf "                   numpy read / its floor time   %.2f (target <= 2.00)\n", c/f }'
   rm -f "$out/tmp.abc" "$out/tmp.json" "$out/route_time"
+  # The Blender add-on at 2M points at most: import as hair curves and export, inside Blender,
+  # with the module built here (Blender's Python takes its library from the first python3 on
+  # PATH, so PATH holds Debian's own folders only).
+  if ((points <= 2000000)) && command -v blender >/dev/null; then
+    mkdir -p "$out/blender/addons" && ln -sfn "$root/src/blender_addon/io_scene_groom" "$out/blender/addons/"
+    env PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PYTHONPATH="$dir/python" \
+      BLENDER_USER_SCRIPTS="$out/blender" BLENDER_USER_CONFIG="$out/blender/config" \
+      blender -b --factory-startup --python-use-system-env --python-exit-code 1 \
+      --python "$root/bench/blender_routes.py" -- "$out/groom_$size.abc" "$out/tmp.abc" "$runs" |
+      grep '^  blender'
+  fi
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -42,13 +42,16 @@ if(MIRAVEL_BUILD_PYTHON)
   math(EXPR next_minor "${Python3_VERSION_MINOR} + 1")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
       "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${next_minor}), python3-numpy")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS blender)
   set(CPACK_DEBIAN_PYTHON_DESCRIPTION
       "Python module to convert hair and fur grooms between numpy and Alembic
 The module miravel_groom_io runs the conversions of miravel_groom_io in
 Python: write(groom, path) stores a groom given as a dict, with numpy arrays
 for positions, counts and attributes, as an Alembic archive; read(path)
 returns an archive's groom with numpy arrays. The same validation, messages
-and safe output as the program, without JSON text in between.")
+and safe output as the program, without JSON text in between. A Blender
+add-on on the module, installed for Debian's Blender, imports and exports
+grooms as hair curves (File > Import and File > Export > Groom).")
 endif()
 
 # Read by debian_documents.cmake, which runs inside CPack.

@@ -6,6 +6,7 @@
 import pathlib
 import sys
 import tempfile
+from typing import Any
 
 import numpy as np
 
@@ -20,7 +21,7 @@ positions[:, :, 0] = grid[:, :1] + 0.2 * height**2
 positions[:, :, 1] = grid[:, 1:]
 positions[:, :, 2] = height
 
-groom = {
+groom: dict[str, Any] = {
     "coordinates": "UE_ASSET_Z_UP_LEFT_HANDED_CM",
     "positions": positions.reshape(-1, 3),            # (N, 3) float64
     "counts": np.full(strands, points),               # points of each strand

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Release for Linux and for Windows, and writes the Debian
-# packages (the program, and the Python module) and the Windows zip into build/packages
-# (PACKAGE_DIR names another folder), whose path it prints as its last line. lintian checks the
+# packages (the program, and the Python module with the Blender add-on), the Blender add-on's
+# zip and the Windows zip into build/packages (PACKAGE_DIR names another folder), whose path it
+# prints as its last line. lintian checks the
 # Debian packages; an error fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,8 +36,30 @@ make_debs() {
   done
 }
 
-# The program built for Windows by scripts/build-windows.sh, with the licence, the README
-# and the example groom, in one folder named like the zip.
+addon=io_scene_groom
+
+# The add-on's files into the folder $1/io_scene_groom, which the zips carry at their top, as
+# Blender's Preferences > Add-ons > Install wants.
+stage_addon() {
+  rm -rf "$1/$addon" && mkdir -p "$1/$addon"
+  cp "$root/src/blender_addon/$addon"/*.py "$root/LICENSE" "$1/$addon/"
+}
+
+zip_folder() {  # zip_folder PARENT FOLDER ZIP
+  rm -f "$3"
+  (cd "$1" && cmake -E tar cf "$3" --format=zip "$2")
+}
+
+make_addon_zip() {
+  local stage=$root/build/package-addon
+  stage_addon "$stage"
+  zip_folder "$stage" "$addon" "$out/miravel-groom-io-blender-addon-$version.zip"
+}
+
+# The program built for Windows by scripts/build-windows.sh, inside the Blender add-on's folder
+# (where the add-on looks for it when Blender's Python cannot load the module), with the
+# README and the example groom: one zip that Blender installs as an add-on, and whose folder
+# serves on PATH.
 make_zip() {
   local build_windows=$root/scripts/build-windows.sh
   if [ ! -x "$build_windows" ]; then
@@ -51,18 +74,19 @@ make_zip() {
     exit 1
   fi
   local name=miravel-groom-io-$version-windows-x86_64
-  local stage=$root/build/package-windows/$name
-  rm -rf "$stage" && mkdir -p "$stage/examples"
-  cp "$exe_dir/miravel_groom_io.exe" "$root/LICENSE" "$root/README.md" "$stage/"
+  stage_addon "$root/build/package-windows"
+  local stage=$root/build/package-windows/$addon
+  mkdir -p "$stage/examples"
+  cp "$exe_dir/miravel_groom_io.exe" "$root/README.md" "$stage/"
   # Symbols are of no use to a user; MinGW-w64's strip halves the program.
   if command -v x86_64-w64-mingw32-strip >/dev/null; then x86_64-w64-mingw32-strip "$stage/miravel_groom_io.exe"; fi
   # Runtime libraries, if the Windows build links any dynamically.
   find "$exe_dir" -maxdepth 1 -name '*.dll' -exec cp {} "$stage/" \;
   cp "$root/examples/groom.json" "$stage/examples/"
-  rm -f "$out/$name.zip"
-  (cd "$stage/.." && cmake -E tar cf "$out/$name.zip" --format=zip "$name")
+  zip_folder "$stage/.." "$addon" "$out/$name.zip"
 }
 
 make_debs
+make_addon_zip
 make_zip
 echo "$out"

@@ -1,10 +1,8 @@
 #include "abc_export/attribute_export.h"
 
 #include "abc_writer/property_writers.h"
-#include "groom/groom_error.h"
 
 #include <span>
-#include <stdexcept>
 
 namespace abc_export {
 
@@ -16,12 +14,11 @@ void WriteAttributeCollection(abc::CompoundWriter compound, const std::vector<gr
       continue;
     }
     Register(registry, attribute.name);
-    if (attribute.failure != nullptr) throw groom::GroomError(attribute.failure, std::string(attribute.name));
     std::visit(
         [&](const auto& values) {
           abc::WriteGeomParam(compound, attribute.name, scope, std::span(values.data(), values.size()));
         },
-        attribute.values);
+        groom::ValuesToWrite(attribute));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "abc_export/embedded_metadata.h"
 
+#include "groom/set_member.h"
 #include "groom/vocabulary.h"
 #include "json/json_text.h"
 
@@ -15,9 +16,7 @@ std::vector<std::size_t> CarriedMemberOrder(const groom::Object& root) {
   for (std::string_view bulk : groom::kBulkMembers) {
     const auto found = std::find_if(order.begin(), order.end(),
                                     [&](std::size_t index) { return root[index].name == bulk; });
-    if (found == order.end()) continue;
-    *found = order.back();  // the last member moves into the freed slot
-    order.pop_back();
+    if (found != order.end()) groom::RemoveAtSlot(order, static_cast<std::size_t>(found - order.begin()));
   }
   return order;
 }

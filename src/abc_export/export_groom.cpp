@@ -32,7 +32,7 @@ using groom_archive::kShadowedAttributesMember;
 using groom_archive::ScopeOfDomain;
 
 // The collections written into ".arbGeomParams", in the order that decides which of two
-// attributes of one name is shadowed; their index in ValidGroom::collections.
+// attributes of one name is shadowed; their index in CheckedGroom::collections.
 struct CurveCollection {
   std::string_view name;
   std::size_t index;
@@ -57,12 +57,12 @@ void WriteCurvesSample(const groom::StrandGeometry& strands, abc::CurvesWriter& 
 
 // Point then strand attributes into ".arbGeomParams"; the shadowed ones are recorded in the
 // metadata by collection name.
-void WriteCurveAttributes(const groom::ValidGroom& valid, abc::CompoundWriter arb_geom_params, Object& metadata) {
+void WriteCurveAttributes(const groom::CheckedGroom& checked, abc::CompoundWriter arb_geom_params, Object& metadata) {
   NameRegistry registry;
   Object shadow_record;
   for (const CurveCollection& collection : kCurveCollections) {
     groom::IndexedObject shadows;
-    WriteAttributeCollection(arb_geom_params, valid.collections[collection.index], collection.scope, registry,
+    WriteAttributeCollection(arb_geom_params, checked.collections[collection.index], collection.scope, registry,
                              &shadows);
     if (shadows.MemberCount() > 0) groom::SetMember(shadow_record, collection.name, Value{shadows.Take()});
   }
@@ -87,9 +87,9 @@ groom::Array WriteGeneratedProperties(abc::CompoundWriter user_properties, const
 // Groom attributes, generated properties, tool identification and embedded metadata into
 // ".userProperties". A repeated name within the groom collection is written once and leaves
 // no trace.
-void WriteUserProperties(const groom::ValidGroom& valid, abc::CompoundWriter user_properties, Object& metadata) {
+void WriteUserProperties(const groom::CheckedGroom& checked, abc::CompoundWriter user_properties, Object& metadata) {
   NameRegistry registry;
-  WriteAttributeCollection(user_properties, valid.collections[kGroomCollectionIndex],
+  WriteAttributeCollection(user_properties, checked.collections[kGroomCollectionIndex],
                            ScopeOfDomain(AttributeDomain::Groom), registry, nullptr);
   groom::Array generated = WriteGeneratedProperties(user_properties, registry);
   if (!generated.empty()) groom::SetMember(metadata, kGeneratedGroomAttributesMember, Value{std::move(generated)});
@@ -100,20 +100,20 @@ void WriteUserProperties(const groom::ValidGroom& valid, abc::CompoundWriter use
 }  // namespace
 
 void ExportGroom(const groom::Groom& groom, const std::filesystem::path& destination, fileio::Existing existing) {
-  const groom::ValidGroom valid = groom::ValidateGroomDocument(groom);
+  const groom::CheckedGroom checked = groom::ValidateGroomDocument(groom);
   const fileio::OutputMessages messages{"Cannot create Alembic output", "Failed writing Alembic output"};
   fileio::WriteStagedFile(
-      destination, messages, [&](std::ostream& out) { WriteGroomArchive(groom, valid, out); }, existing);
+      destination, messages, [&](std::ostream& out) { WriteGroomArchive(groom, checked, out); }, existing);
 }
 
-void WriteGroomArchive(const groom::Groom& groom, const groom::ValidGroom& valid, std::ostream& out) {
+void WriteGroomArchive(const groom::Groom& groom, const groom::CheckedGroom& checked, std::ostream& out) {
   abc::ArchiveWriter archive(out, abc::MetaData{});
   abc::CurvesWriter curves(archive.Top(), kCurvesObjectName);
-  WriteCurvesSample(valid.strands, curves);
+  WriteCurvesSample(checked.strands, curves);
 
   Object metadata = CopyCarriedMembers(groom);
-  WriteCurveAttributes(valid, curves.ArbGeomParams(), metadata);
-  WriteUserProperties(valid, curves.UserProperties(), metadata);
+  WriteCurveAttributes(checked, curves.ArbGeomParams(), metadata);
+  WriteUserProperties(checked, curves.UserProperties(), metadata);
 
   // The schema finishes ".userProperties" before ".arbGeomParams", then the object; the
   // archive writes what remains and freezes the file before the stream is closed.

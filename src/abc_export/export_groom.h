@@ -18,7 +18,8 @@ void ExportGroom(const groom::Groom& groom, const std::filesystem::path& destina
                  fileio::Existing existing = fileio::Existing::kKeep);
 
 // Writes the archive of a validated groom into `out`; ExportGroom writes it into the staged
-// destination. Precondition: `valid` is what ValidateGroomDocument(groom) returned.
-void WriteGroomArchive(const groom::Groom& groom, const groom::ValidGroom& valid, std::ostream& out);
+// destination. Throws an attribute's kind failure when it comes to write that attribute.
+// Precondition: `checked` is what ValidateGroomDocument(groom) returned.
+void WriteGroomArchive(const groom::Groom& groom, const groom::CheckedGroom& checked, std::ostream& out);
 
 }  // namespace abc_export

@@ -4,6 +4,7 @@
 
 #include "groom/name_hash.h"
 
+#include <cassert>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ inline bool Contains(const NameRegistry& registry, std::string_view name) {
 }
 
 // Precondition: `name` is not registered yet.
-inline void Register(NameRegistry& registry, std::string_view name) { registry.names.emplace(name); }
+inline void Register(NameRegistry& registry, std::string_view name) {
+  [[maybe_unused]] const bool added = registry.names.emplace(name).second;
+  assert(added);
+}
 
 }  // namespace abc_export

@@ -3,6 +3,7 @@
 #include "abc_import/stored_doubles.h"
 #include "platform/memory_advice.h"
 
+#include <cassert>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,7 @@ std::vector<Held> Convert(std::span<const std::byte> bytes) {
 }  // namespace
 
 groom::Column NumericColumn(abc::Pod pod, std::size_t extent, std::span<const std::byte> bytes) {
+  assert(extent >= 1 && bytes.size() % (extent * abc::PodSize(pod)) == 0);
   const std::size_t width = extent == 1 ? 0 : extent;
   switch (pod) {
     case abc::Pod::Float32: return groom::DoubleColumn(Convert<float, double>(bytes), width);

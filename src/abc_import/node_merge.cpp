@@ -1,7 +1,7 @@
 #include "abc_import/node_merge.h"
 
 #include "abc_import/value_concatenation.h"
-#include "json/json_text.h"
+#include "groom/same_value.h"
 
 #include <stdexcept>
 #include <utility>
@@ -20,26 +20,16 @@ void ConcatenateDomain(IndexedObject& merged, IndexedObject& node) {
   }
 }
 
-std::string CompactText(const groom::Object& object) {
-  // A value that cannot be written (a non-finite double) leaves its text incomplete; the two
-  // texts are still compared, and the save reports the value later.
-  std::string text;
-  (void)json::WriteCompactJson(object, text);
-  return text;
-}
-
 }  // namespace
 
 void MergeNodeAttributes(NodeAttributeSet&& node, MergedAttributes& merged, bool first_node) {
   if (first_node) {
     merged.objects = std::move(node);
-    merged.groom_text.clear();
     return;
   }
   ConcatenateDomain(merged.objects.point, node.point);
   ConcatenateDomain(merged.objects.strand, node.strand);
-  if (merged.groom_text.empty()) merged.groom_text = CompactText(merged.objects.groom.Members());
-  if (CompactText(node.groom.Members()) != merged.groom_text) {
+  if (!groom::SameMembers(node.groom.Members(), merged.objects.groom.Members())) {
     throw std::runtime_error("Curve nodes have different constant attributes; use uniform strand attributes");
   }
 }

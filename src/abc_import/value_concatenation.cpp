@@ -1,7 +1,9 @@
 #include "abc_import/value_concatenation.h"
 
 #include "abc_import/stored_doubles.h"
+#include "groom/bulk_array.h"
 
+#include <cassert>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -52,7 +54,7 @@ Array ElementArray(const Column& column) {
     Array tuple;
     tuple.reserve(column.width);
     for (std::size_t j = 0; j < column.width; ++j) tuple.push_back(NumberValue(groom::NumberAt(column, row, j)));
-    elements.push_back(groom::Value{std::move(tuple)});
+    elements.emplace_back().data = std::move(tuple);
   }
   return elements;
 }
@@ -65,6 +67,7 @@ Array TakeElements(groom::Value&& value) {
 }  // namespace
 
 void AppendElements(groom::Value& target, groom::Value&& source) {
+  assert(groom::AsBulkArray(target) && groom::AsBulkArray(source));
   Column* target_column = std::get_if<Column>(&target.data);
   Column* source_column = std::get_if<Column>(&source.data);
   if (target_column != nullptr && source_column != nullptr && AppendNumbers(*target_column, *source_column)) return;

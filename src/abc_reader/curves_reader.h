@@ -6,6 +6,7 @@
 #include "abc_reader/archive_reader.h"
 #include "abc_reader/geom_param_reader.h"
 
+#include <cassert>
 #include <Imath/ImathVec.h>
 
 #include <cstddef>
@@ -54,12 +55,15 @@ class StoredPoints {
 
   StoredPoints() = default;
   // Precondition: bytes.size() is a multiple of kPointBytes.
-  explicit StoredPoints(std::span<const std::byte> bytes) : bytes_(bytes) {}
+  explicit StoredPoints(std::span<const std::byte> bytes) : bytes_(bytes) { assert(bytes.size() % kPointBytes == 0); }
 
   [[nodiscard]] std::size_t size() const { return bytes_.size() / kPointBytes; }
   [[nodiscard]] bool empty() const { return bytes_.empty(); }
   // Precondition: i < size().
-  [[nodiscard]] Imath::V3f operator[](std::size_t i) const { return Load(bytes_.data() + i * kPointBytes); }
+  [[nodiscard]] Imath::V3f operator[](std::size_t i) const {
+    assert(i < size());
+    return Load(bytes_.data() + i * kPointBytes);
+  }
   // The stored triples themselves.
   [[nodiscard]] std::span<const std::byte> Bytes() const { return bytes_; }
   Iterator begin() const { return Iterator(bytes_.data()); }

@@ -4,6 +4,7 @@
 #include "abc_reader/reader_errors.h"
 #include "ogawa/byte_cursor.h"
 
+#include <cassert>
 #include <algorithm>
 #include <limits>
 
@@ -118,6 +119,7 @@ void DecodeScalarStrings(std::span<const std::byte> payload, Pod pod, std::size_
 std::uint64_t StoredSlot(const PropertyHeader& header, std::uint64_t sample_index) {
   const std::uint64_t first = header.first_changed;
   const std::uint64_t last = header.last_changed;
+  assert(sample_index < header.num_samples && first <= last);
   if (sample_index < first || (first == 0 && last == 0)) return 0;
   if (sample_index >= last) return last - first + 1;
   return sample_index - first + 1;

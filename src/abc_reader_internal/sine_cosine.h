@@ -9,8 +9,8 @@ struct SineCosine {
   double cosine = 0.0;
 };
 
-// Both functions of `radians`, within one unit in the last place; NaN for an infinite or NaN
-// argument.
+// Both functions of `radians`, correctly rounded at every finite argument (but one within
+// 2^-100 of a rounding boundary); NaN for an infinite or NaN argument.
 [[nodiscard]] SineCosine SinCos(double radians);
 
 }  // namespace abc

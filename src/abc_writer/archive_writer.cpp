@@ -2,6 +2,7 @@
 
 #include "abc_format/archive_format.h"
 #include "abc_writer_internal/tree_closing.h"
+#include "abc_writer_internal/version_text.h"
 #include "abc_writer_internal/writer_state.h"
 
 #include <cstdint>
@@ -12,12 +13,7 @@ namespace {
 using detail::ByteBuffer;
 
 constexpr std::int32_t kLibraryVersion = 10809;  // 1.8.9, whose layout this writer reproduces
-
-// Readers compare versions by this text's prefix; its length (42, like the reference's
-// "built <date> <time>" text) keeps every later offset where the reference puts it.
 constexpr std::string_view kVersionKey = "_ai_AlembicVersion";
-constexpr std::string_view kVersionText = "Alembic 1.8.9 (MiravelGroomIO v" MIRAVEL_VERSION " writer)";
-static_assert(kVersionText.size() == 42);
 
 ogawa::ChildRef WriteInt32(ogawa::OgawaWriter& out, std::int32_t value) {
   ByteBuffer bytes;
@@ -37,7 +33,7 @@ ByteBuffer TimeSamplings(std::uint32_t max_samples) {
 
 ArchiveWriter::ArchiveWriter(std::ostream& out, const MetaData& metadata) {
   MetaData archive_metadata = metadata;
-  archive_metadata.Set(std::string(kVersionKey), std::string(kVersionText));
+  archive_metadata.Set(std::string(kVersionKey), detail::VersionText(MIRAVEL_VERSION));
   std::string text = archive_metadata.Serialize();
 
   state_ = std::make_unique<detail::WriterState>(out);

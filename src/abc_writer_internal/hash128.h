@@ -1,6 +1,7 @@
 #pragma once
 // The 128-bit hashes of an archive and the word access that both hash functions share.
 
+#include <cassert>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -19,6 +20,7 @@ static_assert(std::endian::native == std::endian::little, "hash words are read i
 // Precondition: `bytes` points at `count` readable bytes, count <= 8. The little-endian word
 // they form, zero above them.
 [[nodiscard]] inline std::uint64_t ReadWord(const std::byte* bytes, std::size_t count = 8) {
+  assert(count <= 8);
   std::uint64_t word = 0;
   std::memcpy(&word, bytes, count);
   return word;

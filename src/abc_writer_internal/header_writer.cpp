@@ -3,6 +3,7 @@
 #include "abc_format/header_format.h"
 #include "abc_format/time_sampling.h"
 
+#include <cassert>
 #include <algorithm>
 #include <stdexcept>
 
@@ -52,6 +53,7 @@ ByteBuffer MetadataTableBuilder::Serialize() const {
 }
 
 void AppendPropertyHeader(ByteBuffer& out, const PropertyRecord& record, std::uint8_t metadata_index) {
+  assert(record.samples <= 1);
   const bool compound = record.type == PropertyType::Compound;
   std::size_t max_size = std::max(record.name.size(), record.metadata.size());
   if (!compound) max_size = std::max<std::size_t>(max_size, record.samples);

@@ -1,5 +1,6 @@
 #include "app/error_line.h"
 
+#include <cassert>
 #include <algorithm>
 #include <array>
 
@@ -119,6 +120,7 @@ bool LongestFittingKeep(std::string_view message, const Names& names, std::size_
 }  // namespace
 
 std::size_t ComposeErrorLine(std::string_view message, std::span<char> line) noexcept {
+  assert(line.size() >= kErrorPrefix.size() + kCutMark.size() + 1);
   Names names = FindNames(message);
   std::size_t keep = names.longest;
   if (!LongestFittingKeep(message, names, line.size(), keep)) {

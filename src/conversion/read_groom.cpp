@@ -33,6 +33,12 @@ abc_import::ArchiveGroom ReadGroomForJson(const std::filesystem::path& input) {
   return imported;
 }
 
+std::string GroomJsonText(const groom::Groom& groom) {
+  std::string text;
+  if (!json::WriteCompactJson(groom.members, text)) throw std::runtime_error(kFailedWritingJson);
+  return text;
+}
+
 void SaveGroomJson(const groom::Groom& groom, const std::filesystem::path& path) {
   const fileio::OutputMessages messages{"Cannot create JSON output", kFailedWritingJson};
   fileio::WriteStagedFile(path, messages, [&](std::ostream& out) {

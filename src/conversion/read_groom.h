@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <span>
+#include <string>
 
 namespace conversion {
 
@@ -22,6 +23,10 @@ groom::Groom ReadGroomBytes(std::span<const std::byte> archive);
 // ReadGroom for SaveGroomJson: the groom's large columns are left in the archive's bytes, which
 // it holds, and made as they are written.
 abc_import::ArchiveGroom ReadGroomForJson(const std::filesystem::path& input);
+
+// The compact JSON text SaveGroomJson writes for the groom, in memory. Throws "Failed writing
+// JSON" for a groom JSON text cannot hold.
+std::string GroomJsonText(const groom::Groom& groom);
 
 // Saves the groom as compact JSON through a staged output, its large columns formatted on as
 // many threads as the process may run at once. Throws the staging messages, "Cannot create

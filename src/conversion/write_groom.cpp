@@ -14,7 +14,7 @@ namespace {
 
 groom::Groom TakeGroom(const GroomSource& source) {
   std::optional<groom::Groom> groom = source();
-  if (!groom) throw std::runtime_error("Malformed groom JSON");
+  if (!groom) throw std::runtime_error(kMalformedGroomJson);
   return std::move(*groom);
 }
 
@@ -26,9 +26,9 @@ void WriteGroom(const GroomSource& source, const std::filesystem::path& destinat
 
 std::string WriteGroomBytes(const GroomSource& source) {
   const groom::Groom groom = TakeGroom(source);
-  const groom::ValidGroom valid = groom::ValidateGroomDocument(groom);
+  const groom::CheckedGroom checked = groom::ValidateGroomDocument(groom);
   std::ostringstream out;
-  abc_export::WriteGroomArchive(groom, valid, out);
+  abc_export::WriteGroomArchive(groom, checked, out);
   return std::move(out).str();
 }
 

@@ -12,6 +12,9 @@
 
 namespace conversion {
 
+// The failure of a source whose text is not a well-formed groom document.
+inline constexpr const char* kMalformedGroomJson = "Malformed groom JSON";
+
 // Gives the groom to write, or nullopt when its text is not a well-formed groom document.
 using GroomSource = std::function<std::optional<groom::Groom>()>;
 

@@ -13,7 +13,7 @@ void CheckInputIsNotOutput(const std::filesystem::path& input, const std::filesy
 }
 
 void CheckDestinationIsFree(const std::filesystem::path& output) {
-  if (ObjectExistsAt(output)) ThrowDestinationExists();
+  if (ObjectExistsAt(output)) ThrowDestinationExists(output);
 }
 
 }  // namespace fileio

@@ -8,7 +8,13 @@
 namespace fileio {
 namespace {
 
-// The path as UTF-8 (on POSIX its bytes as they are).
+std::string Prefix(std::string_view operation, std::error_code error) {
+  std::string message(operation);
+  return message.append(": ").append(platform::SystemErrorText(error)).append(": ");
+}
+
+}  // namespace
+
 std::string Quoted(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   std::string quoted(1, '"');
@@ -16,13 +22,6 @@ std::string Quoted(const std::filesystem::path& path) {
   quoted += '"';
   return quoted;
 }
-
-std::string Prefix(std::string_view operation, std::error_code error) {
-  std::string message(operation);
-  return message.append(": ").append(platform::SystemErrorText(error)).append(": ");
-}
-
-}  // namespace
 
 FileCondition ConditionOf(std::error_code error) {
   if (error == std::errc::file_exists) return FileCondition::kExists;
@@ -35,18 +34,20 @@ FileCondition ConditionOf(std::error_code error) {
   return FileCondition::kOther;
 }
 
-void ThrowDestinationExists() {
-  throw FileError("Destination exists; choose a new filename", FileCondition::kExists);
+void ThrowDestinationExists(const std::filesystem::path& destination, FileCondition condition) {
+  const std::errc error = condition == FileCondition::kIsDirectory ? std::errc::is_a_directory : std::errc::file_exists;
+  throw FileError("Destination exists; choose a new filename", condition, std::make_error_code(error), destination);
 }
 
 void ThrowFileSystemError(std::string_view operation, std::error_code error,
                           const std::filesystem::path& path) {
-  throw FileError(Prefix(operation, error) + Quoted(path), ConditionOf(error));
+  throw FileError(Prefix(operation, error) + Quoted(path), ConditionOf(error), error, path);
 }
 
 void ThrowFileSystemError(std::string_view operation, std::error_code error,
                           const std::filesystem::path& first, const std::filesystem::path& second) {
-  throw FileError(Prefix(operation, error) + Quoted(first) + ", " + Quoted(second), ConditionOf(error));
+  throw FileError(Prefix(operation, error) + Quoted(first) + ", " + Quoted(second), ConditionOf(error), error, first,
+                  second);
 }
 
 }  // namespace fileio

@@ -7,24 +7,40 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace fileio {
 
-// The file-system conditions a caller may act on: something is in the way, something is
-// missing, or a permission is refused.
-enum class FileCondition { kOther, kExists, kNotFound, kPermission };
+// The file-system conditions a caller may act on: something is in the way (a folder, where a
+// file could be replaced), something is missing, or a permission is refused.
+enum class FileCondition { kOther, kExists, kNotFound, kPermission, kIsDirectory };
 
-// A failure that is one of those conditions, with the message the program prints.
+// A failure that is one of those conditions, with the message the program prints, the
+// system's error behind it and the path (or the two paths) it is about, where known.
 struct FileError : std::runtime_error {
-  FileError(const std::string& message, FileCondition condition) : std::runtime_error(message), condition(condition) {}
+  FileError(const std::string& message, FileCondition condition, std::error_code error = {},
+            std::filesystem::path path = {}, std::filesystem::path second_path = {})
+      : std::runtime_error(message),
+        condition(condition),
+        error(error),
+        path(std::move(path)),
+        second_path(std::move(second_path)) {}
   FileCondition condition;
+  std::error_code error;
+  std::filesystem::path path;
+  std::filesystem::path second_path;
 };
+
+// The path in double quotes, as UTF-8 (on POSIX its bytes as they are).
+[[nodiscard]] std::string Quoted(const std::filesystem::path& path);
 
 // The condition an operating-system error stands for.
 [[nodiscard]] FileCondition ConditionOf(std::error_code error);
 
-// "Destination exists; choose a new filename", as a FileError of kExists.
-[[noreturn]] void ThrowDestinationExists();
+// "Destination exists; choose a new filename", as a FileError about `destination`: of kExists,
+// or of kIsDirectory where a folder is there and a file could have been replaced.
+[[noreturn]] void ThrowDestinationExists(const std::filesystem::path& destination,
+                                         FileCondition condition = FileCondition::kExists);
 
 // Throws a FileError("<operation>: <system text>: \"<path>\"") of the error's condition.
 [[noreturn]] void ThrowFileSystemError(std::string_view operation, std::error_code error,

@@ -16,9 +16,11 @@ namespace {
                                    const InputMessages& messages) {
   const FileCondition condition = ConditionOf(error);
   if (std::filesystem::is_regular_file(QueryStatus(path, "status"))) {
-    throw FileError(messages.open, condition == FileCondition::kPermission ? condition : FileCondition::kOther);
+    throw FileError(messages.open, condition == FileCondition::kPermission ? condition : FileCondition::kOther, error,
+                    path);
   }
-  throw FileError(messages.missing, condition == FileCondition::kNotFound ? condition : FileCondition::kOther);
+  throw FileError(messages.missing, condition == FileCondition::kNotFound ? condition : FileCondition::kOther, error,
+                  path);
 }
 
 }  // namespace

@@ -6,11 +6,30 @@ namespace fileio {
 
 std::unique_ptr<OutputFileBuffer> OutputFileBuffer::CreateExclusive(const platform::OutputFolder& folder,
                                                                     const std::filesystem::path& name,
-                                                                    platform::FileIdentity& identity) {
+                                                                    platform::FileIdentity& identity,
+                                                                    platform::NativeFile& held,
+                                                                    std::error_code& error) {
   // The buffer is allocated before the file exists, so a failed allocation leaves nothing behind.
   std::unique_ptr<OutputFileBuffer> buffer(new OutputFileBuffer(platform::NativeFile()));
-  if (platform::CreateExclusive(folder, name, buffer->file_, identity)) return nullptr;
+  error = platform::CreateExclusive(folder, name, buffer->file_, identity);
+  if (error) return nullptr;
+  // Without a held handle the commit still succeeds wherever the folder can be flushed itself.
+  if (platform::HoldForCommit(buffer->file_, held)) held = platform::NativeFile();
   return buffer;
+}
+
+std::unique_ptr<OutputFileBuffer> OutputFileBuffer::CreateUnnamed(const platform::OutputFolder& folder,
+                                                                  platform::FileIdentity& identity,
+                                                                  platform::NativeFile& held) {
+  std::unique_ptr<OutputFileBuffer> buffer(new OutputFileBuffer(platform::NativeFile()));
+  if (platform::CreateUnnamed(folder, buffer->file_, identity) || platform::HoldForCommit(buffer->file_, held)) {
+    return nullptr;
+  }
+  return buffer;
+}
+
+void OutputFileBuffer::TakePermissionsOf(const platform::OutputFolder& folder, const std::filesystem::path& name) {
+  platform::TakePermissionsOf(folder, name, file_);
 }
 
 OutputFileBuffer::OutputFileBuffer(platform::NativeFile file) : file_(std::move(file)), buffer_(kBufferBytes) {

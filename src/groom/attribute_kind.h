@@ -12,6 +12,6 @@ inline constexpr const char* kUnsupportedTupleMessage = "Only vec2/vec3 groom at
 
 // The kind, or nullopt for a first element that is an array of neither two nor three
 // elements (kUnsupportedTupleMessage). Precondition: `values` is not empty.
-std::optional<AttributeKind> ClassifyAttribute(std::string_view name, const BulkArray& values);
+[[nodiscard]] std::optional<AttributeKind> ClassifyAttribute(std::string_view name, const BulkArray& values);
 
 }  // namespace groom

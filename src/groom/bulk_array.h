@@ -6,6 +6,7 @@
 #include "groom/column.h"
 #include "groom/value.h"
 
+#include <cassert>
 #include <cstddef>
 #include <optional>
 #include <variant>
@@ -16,18 +17,24 @@ namespace groom {
 class ValueElements {
  public:
   explicit ValueElements(const Array& array) : array_(array) {}
-  std::size_t Size() const { return array_.size(); }
+  [[nodiscard]] std::size_t Size() const { return array_.size(); }
   // Element k. Precondition: k < Size().
-  const Value& At(std::size_t k) const { return array_[k]; }
+  [[nodiscard]] const Value& At(std::size_t k) const {
+    assert(k < Size());
+    return array_[k];
+  }
   // Component j of element k. Precondition: TupleSize(k) is greater than j.
-  const Value& At(std::size_t k, std::size_t j) const { return std::get<Array>(At(k).data)[j]; }
+  [[nodiscard]] const Value& At(std::size_t k, std::size_t j) const {
+    assert(TupleSize(k).value_or(0) > j);
+    return std::get<Array>(At(k).data)[j];
+  }
   // The length of element k when it is an array.
-  std::optional<std::size_t> TupleSize(std::size_t k) const {
+  [[nodiscard]] std::optional<std::size_t> TupleSize(std::size_t k) const {
     const Array* tuple = std::get_if<Array>(&At(k).data);
     if (tuple == nullptr) return std::nullopt;
     return tuple->size();
   }
-  bool IsString(std::size_t k) const { return AsString(At(k)) != nullptr; }
+  [[nodiscard]] bool IsString(std::size_t k) const { return AsString(At(k)) != nullptr; }
 
  private:
   const Array& array_;
@@ -37,19 +44,19 @@ class ValueElements {
 class ColumnElements {
  public:
   explicit ColumnElements(const Column& column) : column_(column), size_(RowCount(column)) {}
-  std::size_t Size() const { return size_; }
+  [[nodiscard]] std::size_t Size() const { return size_; }
   // Element k as a number; nullopt when the elements are tuples. Precondition: k < Size().
-  std::optional<Number> At(std::size_t k) const {
+  [[nodiscard]] std::optional<Number> At(std::size_t k) const {
     if (column_.width != 0) return std::nullopt;
     return NumberAt(column_, k, 0);
   }
   // Precondition: j < TupleSize(k).
-  Number At(std::size_t k, std::size_t j) const { return NumberAt(column_, k, j); }
-  std::optional<std::size_t> TupleSize(std::size_t) const {
+  [[nodiscard]] Number At(std::size_t k, std::size_t j) const { return NumberAt(column_, k, j); }
+  [[nodiscard]] std::optional<std::size_t> TupleSize(std::size_t) const {
     if (column_.width == 0) return std::nullopt;
     return column_.width;
   }
-  bool IsString(std::size_t) const { return false; }
+  [[nodiscard]] bool IsString(std::size_t) const { return false; }
 
  private:
   const Column& column_;
@@ -60,9 +67,9 @@ using BulkArray = std::variant<ValueElements, ColumnElements>;
 
 // `value` as a bulk array when it is an array or a column; nullopt for any other value.
 // Precondition: `value` outlives the result.
-std::optional<BulkArray> AsBulkArray(const Value& value);
+[[nodiscard]] std::optional<BulkArray> AsBulkArray(const Value& value);
 
-inline std::size_t SizeOf(const BulkArray& array) {
+[[nodiscard]] inline std::size_t SizeOf(const BulkArray& array) {
   return std::visit([](const auto& elements) { return elements.Size(); }, array);
 }
 

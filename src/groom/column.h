@@ -7,6 +7,7 @@
 
 #include "groom/number.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,7 @@ struct NumberBlock {
 };
 
 // The number of `type` stored at `at` (native byte order, any alignment).
-Number LoadNumber(NumberType type, const char* at);
+[[nodiscard]] Number LoadNumber(NumberType type, const char* at);
 
 // Doubles made when they are used, rows at a time, so that a large column need not be held
 // widened. Its maker keeps what it reads alive and unchanged for as long as it exists.
@@ -53,16 +54,17 @@ struct Column {
 };
 
 // The number of elements (rows).
-std::size_t RowCount(const Column& column);
+[[nodiscard]] std::size_t RowCount(const Column& column);
 
 // Number `component` of element `row` of a block, or of made doubles. Precondition: as NumberAt's.
-Number BlockNumberAt(const NumberBlock& block, std::size_t row, std::size_t component);
-Number MadeNumberAt(const Column& column, std::size_t row, std::size_t component);
+[[nodiscard]] Number BlockNumberAt(const NumberBlock& block, std::size_t row, std::size_t component);
+[[nodiscard]] Number MadeNumberAt(const Column& column, std::size_t row, std::size_t component);
 
 // Number `component` of element `row`; for width 0 the component is 0. Inline, so that a loop
 // over a column of owned numbers reads them straight from their vector.
 // Precondition: row < RowCount(column), component < max(width, 1).
-inline Number NumberAt(const Column& column, std::size_t row, std::size_t component) {
+[[nodiscard]] inline Number NumberAt(const Column& column, std::size_t row, std::size_t component) {
+  assert(row < RowCount(column) && component < (column.width == 0 ? 1 : column.width));
   const std::size_t index = row * (column.width == 0 ? 1 : column.width) + component;
   if (const auto* numbers = std::get_if<std::vector<Number>>(&column.numbers)) return (*numbers)[index];
   if (const auto* doubles = std::get_if<std::vector<double>>(&column.numbers)) return DoubleNumber((*doubles)[index]);
@@ -74,11 +76,11 @@ inline Number NumberAt(const Column& column, std::size_t row, std::size_t compon
 }
 
 // False when a floating-point number of the column is not finite.
-bool HasOnlyFiniteNumbers(const Column& column);
+[[nodiscard]] bool HasOnlyFiniteNumbers(const Column& column);
 
 // A column of owned doubles or integers, `width` per element (0 for single numbers).
-Column DoubleColumn(std::vector<double> numbers, std::size_t width);
-Column IntegerColumn(std::vector<std::int64_t> numbers, std::size_t width);
+[[nodiscard]] Column DoubleColumn(std::vector<double> numbers, std::size_t width);
+[[nodiscard]] Column IntegerColumn(std::vector<std::int64_t> numbers, std::size_t width);
 
 // The column's made doubles in a vector of its own (unchanged for any other storage).
 void WidenMadeNumbers(Column& column);

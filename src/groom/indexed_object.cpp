@@ -31,14 +31,12 @@ bool IndexedObject::Remove(std::string_view name) {
   const auto entry = index_.find(name);
   if (entry == index_.end()) return false;
   const std::size_t slot = entry->second;
-  const std::size_t last = object_.size() - 1;
   index_.erase(entry);
-  if (slot != last) {
-    // The last member moves into the freed slot; its entry follows it.
-    const auto moved = index_.find(object_[last].name);
-    if (moved != index_.end() && moved->second == last) moved->second = slot;
+  if (RemoveAtSlot(object_, slot)) {
+    // The former last member, at object_.size() before, now in `slot`: its entry follows it.
+    const auto moved = index_.find(object_[slot].name);
+    if (moved != index_.end() && moved->second == object_.size()) moved->second = slot;
   }
-  RemoveMemberAt(object_, slot);
   return true;
 }
 

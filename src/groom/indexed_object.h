@@ -26,18 +26,18 @@ class IndexedObject {
   void Set(std::string_view name, Value&& value);
 
   // The value of the member named `name`, or nullptr.
-  Value* Find(std::string_view name);
-  const Value* Find(std::string_view name) const;
+  [[nodiscard]] Value* Find(std::string_view name);
+  [[nodiscard]] const Value* Find(std::string_view name) const;
 
   // Removes the member named `name` by the slot rule. Returns whether there was one.
   bool Remove(std::string_view name);
 
-  std::size_t MemberCount() const { return object_.size(); }
-  const Object& Members() const { return object_; }
-  Object& Members() { return object_; }
+  [[nodiscard]] std::size_t MemberCount() const { return object_.size(); }
+  [[nodiscard]] const Object& Members() const { return object_; }
+  [[nodiscard]] Object& Members() { return object_; }
 
   // Moves the object out; this object is left empty.
-  Object Take();
+  [[nodiscard]] Object Take();
 
  private:
   Object object_;

@@ -21,14 +21,14 @@ struct Number {
   Form form = Form::Int;
 };
 
-constexpr Number IntNumber(std::int64_t value) {
+[[nodiscard]] constexpr Number IntNumber(std::int64_t value) {
   Number number;
   number.bits.i = value;
   return number;
 }
 
 // An unsigned integer; one within the signed range is an Int, as every reader of it expects.
-constexpr Number UnsignedNumber(std::uint64_t value) {
+[[nodiscard]] constexpr Number UnsignedNumber(std::uint64_t value) {
   if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
     return IntNumber(static_cast<std::int64_t>(value));
   }
@@ -38,7 +38,7 @@ constexpr Number UnsignedNumber(std::uint64_t value) {
   return number;
 }
 
-constexpr Number DoubleNumber(double value) {
+[[nodiscard]] constexpr Number DoubleNumber(double value) {
   Number number;
   number.bits.d = value;
   number.form = Number::Form::Double;
@@ -46,7 +46,7 @@ constexpr Number DoubleNumber(double value) {
 }
 
 // The number as a double: integers are rounded to the nearest double.
-constexpr double ToDouble(Number number) {
+[[nodiscard]] constexpr double ToDouble(Number number) {
   switch (number.form) {
     case Number::Form::Int: return static_cast<double>(number.bits.i);
     case Number::Form::UInt: return static_cast<double>(number.bits.u);

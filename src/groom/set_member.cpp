@@ -26,15 +26,10 @@ const Value* FindMember(const Value& value, std::string_view name) {
   return object == nullptr ? nullptr : FindMember(*object, name);
 }
 
-void RemoveMemberAt(Object& object, std::size_t slot) {
-  if (slot + 1 != object.size()) object[slot] = std::move(object.back());
-  object.pop_back();
-}
-
 bool RemoveMember(Object& object, std::string_view name) {
   const auto member = FindFirst(object, name);
   if (member == object.end()) return false;
-  RemoveMemberAt(object, static_cast<std::size_t>(member - object.begin()));
+  RemoveAtSlot(object, static_cast<std::size_t>(member - object.begin()));
   return true;
 }
 
@@ -43,7 +38,7 @@ void RemoveEveryMember(Object& object, std::string_view name) {
   while (slot < object.size()) {
     // After a removal the slot holds the former last member, which is examined next.
     if (object[slot].name == name) {
-      RemoveMemberAt(object, slot);
+      RemoveAtSlot(object, slot);
     } else {
       ++slot;
     }

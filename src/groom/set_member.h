@@ -4,16 +4,20 @@
 
 #include "groom/value.h"
 
+#include <cassert>
+#include <cstddef>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace groom {
 
 // The first member named `name` (exact bytes), or nullptr.
-const Value* FindMember(const Object& object, std::string_view name);
-Value* FindMember(Object& object, std::string_view name);
+[[nodiscard]] const Value* FindMember(const Object& object, std::string_view name);
+[[nodiscard]] Value* FindMember(Object& object, std::string_view name);
 
 // The member `name` of `value` when it is an object, or nullptr.
-const Value* FindMember(const Value& value, std::string_view name);
+[[nodiscard]] const Value* FindMember(const Value& value, std::string_view name);
 
 // Removes the first member named `name` by the slot rule. Returns whether one was removed.
 bool RemoveMember(Object& object, std::string_view name);
@@ -25,7 +29,16 @@ void RemoveEveryMember(Object& object, std::string_view name);
 // Removes the first member named `name` (slot rule), then appends `name` with `value`.
 void SetMember(Object& object, std::string_view name, Value&& value);
 
-// Removes the member at `slot` by the slot rule. Precondition: slot < object.size().
-void RemoveMemberAt(Object& object, std::size_t slot);
+// The slot rule itself, for members and for anything kept in their order: removes the element
+// at `slot`, moving the last element into it. Returns whether one moved (not when `slot` was
+// the last). Precondition: slot < elements.size().
+template <typename T>
+bool RemoveAtSlot(std::vector<T>& elements, std::size_t slot) {
+  assert(slot < elements.size());
+  const bool moves = slot + 1 != elements.size();
+  if (moves) elements[slot] = std::move(elements.back());
+  elements.pop_back();
+  return moves;
+}
 
 }  // namespace groom

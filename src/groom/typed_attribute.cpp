@@ -2,7 +2,11 @@
 
 #include "groom/attribute_kind.h"
 #include "groom/bulk_array.h"
+#include "groom/groom_error.h"
 #include "groom/numeric_rules.h"
+
+#include <cassert>
+#include <string>
 
 namespace groom {
 namespace {
@@ -49,41 +53,47 @@ const char* ToVec3i(const Elements& values, std::size_t k, Imath::V3i& out) {
                  [](const auto& component, int& x) { return ConvertStrictInt32(component, x); });
 }
 
+using Converted = std::variant<AttributeValues, KindFailure>;
+
 // Converts every element in order into one contiguous array of T.
 template <typename T, typename Elements, typename Convert>
-void ConvertAll(const Elements& values, const Convert& convert, TypedAttribute& attribute) {
+Converted ConvertAll(const Elements& values, const Convert& convert) {
   std::vector<T> converted(values.Size());
   for (std::size_t k = 0; k < values.Size(); ++k) {
-    attribute.failure = convert(values, k, converted[k]);
-    if (attribute.failure != nullptr) return;
+    if (const char* failure = convert(values, k, converted[k])) return KindFailure{failure};
   }
-  attribute.values = std::move(converted);
+  return AttributeValues{std::move(converted)};
 }
 
 template <typename Elements>
-void ConvertKind(AttributeKind kind, const Elements& values, TypedAttribute& attribute) {
+Converted ConvertKind(AttributeKind kind, const Elements& values) {
   switch (kind) {
-    case AttributeKind::Float: return ConvertAll<float>(values, ToFloat<Elements>, attribute);
-    case AttributeKind::Int32: return ConvertAll<std::int32_t>(values, ToInt32<Elements>, attribute);
-    case AttributeKind::String: return ConvertAll<std::string>(values, ToString<Elements>, attribute);
-    case AttributeKind::Vec2f: return ConvertAll<Imath::V2f>(values, ToFloatTuple<Imath::V2f, Elements>, attribute);
-    case AttributeKind::Vec3f: return ConvertAll<Imath::V3f>(values, ToFloatTuple<Imath::V3f, Elements>, attribute);
-    case AttributeKind::Vec3i: return ConvertAll<Imath::V3i>(values, ToVec3i<Elements>, attribute);
+    case AttributeKind::Float: return ConvertAll<float>(values, ToFloat<Elements>);
+    case AttributeKind::Int32: return ConvertAll<std::int32_t>(values, ToInt32<Elements>);
+    case AttributeKind::String: return ConvertAll<std::string>(values, ToString<Elements>);
+    case AttributeKind::Vec2f: return ConvertAll<Imath::V2f>(values, ToFloatTuple<Imath::V2f, Elements>);
+    case AttributeKind::Vec3f: return ConvertAll<Imath::V3f>(values, ToFloatTuple<Imath::V3f, Elements>);
+    case AttributeKind::Vec3i: return ConvertAll<Imath::V3i>(values, ToVec3i<Elements>);
   }
+  return KindFailure{kUnsupportedTupleMessage};  // not reached: every kind is handled above
 }
 
 }  // namespace
 
 TypedAttribute ConvertAttribute(std::string_view name, const Value& given) {
-  TypedAttribute attribute{name, &given, {}, nullptr};
-  const BulkArray values = *AsBulkArray(given);
+  const std::optional<BulkArray> bulk = AsBulkArray(given);
+  assert(bulk && SizeOf(*bulk) > 0);
+  const BulkArray& values = *bulk;
   const std::optional<AttributeKind> kind = ClassifyAttribute(name, values);
-  if (!kind) {
-    attribute.failure = kUnsupportedTupleMessage;
-    return attribute;
+  if (!kind) return {name, &given, KindFailure{kUnsupportedTupleMessage}};
+  return {name, &given, std::visit([&](const auto& elements) { return ConvertKind(*kind, elements); }, values)};
+}
+
+const AttributeValues& ValuesToWrite(const TypedAttribute& attribute) {
+  if (const KindFailure* failure = std::get_if<KindFailure>(&attribute.converted)) {
+    throw GroomError(failure->message, std::string(attribute.name));
   }
-  std::visit([&](const auto& elements) { ConvertKind(*kind, elements, attribute); }, values);
-  return attribute;
+  return std::get<AttributeValues>(attribute.converted);
 }
 
 }  // namespace groom

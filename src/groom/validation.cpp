@@ -6,6 +6,7 @@
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -78,6 +79,7 @@ std::int64_t Sum(const std::vector<std::int32_t>& counts) {
 // Precondition: the size of `positions` is at most kMaxGroomPoints.
 template <typename Elements>
 std::vector<Imath::V3f> ConvertPositions(const Elements& positions) {
+  assert(positions.Size() <= kMaxGroomPoints);
   std::vector<Imath::V3f> converted(positions.Size());
   for (std::size_t k = 0; k < positions.Size(); ++k) {
     if (positions.TupleSize(k) != 3) Fail("Positions must be XYZ triples", kPositions);
@@ -157,10 +159,10 @@ void CheckCurveAttribute(std::string_view name, std::string_view collection, con
 TypedAttribute CheckAndConvert(std::string_view name, std::string_view collection, const Value& given,
                                const BulkArray& values) {
   if (name == kWidthName) {
-    return {name, &given, std::visit([](const auto& elements) { return ConvertWidths(elements); }, values)};
+    return {name, &given, AttributeValues{std::visit([](const auto& elements) { return ConvertWidths(elements); }, values)}};
   }
   if (name == kGuideName) {
-    return {name, &given, std::visit([](const auto& elements) { return ConvertGuides(elements); }, values)};
+    return {name, &given, AttributeValues{std::visit([](const auto& elements) { return ConvertGuides(elements); }, values)}};
   }
   if (name == kBasisTypeName || name == kCurveTypeName) {
     const std::string_view expected = name == kBasisTypeName ? "NoBasis" : "Linear";
@@ -196,26 +198,26 @@ void CheckDeclaredCount(const Groom& groom, std::string_view member, std::uint64
 
 }  // namespace
 
-ValidGroom ValidateGroomDocument(const Groom& groom) {
+CheckedGroom ValidateGroomDocument(const Groom& groom) {
   const BulkArray positions = RequirePositions(groom);
   const BulkArray counts = RequireCounts(groom);
   const std::size_t point_count = SizeOf(positions);
   if (point_count > kMaxGroomPoints) Fail("Too many groom points", kPositions);
 
-  ValidGroom valid;
-  valid.strands.counts = std::visit([](const auto& elements) { return ConvertCounts(elements); }, counts);
-  const std::int64_t sum = Sum(valid.strands.counts);
+  CheckedGroom checked;
+  checked.strands.counts = std::visit([](const auto& elements) { return ConvertCounts(elements); }, counts);
+  const std::int64_t sum = Sum(checked.strands.counts);
   if (sum != static_cast<std::int64_t>(point_count)) Fail("Strand counts do not match point count", kCounts);
   const GroomSize size{SizeOf(counts), static_cast<std::uint64_t>(sum)};
 
-  valid.strands.positions = std::visit([](const auto& elements) { return ConvertPositions(elements); }, positions);
+  checked.strands.positions = std::visit([](const auto& elements) { return ConvertPositions(elements); }, positions);
   CheckCoordinates(groom);
   for (std::size_t i = 0; i < kAttributeCollections.size(); ++i) {
-    valid.collections[i] = CheckCollection(groom, kAttributeCollections[i], size);
+    checked.collections[i] = CheckCollection(groom, kAttributeCollections[i], size);
   }
   CheckDeclaredCount(groom, kStrandCount, size.strands, "Declared strand count differs");
   CheckDeclaredCount(groom, kPointCount, size.points, "Declared point count differs");
-  return valid;
+  return checked;
 }
 
 }  // namespace groom

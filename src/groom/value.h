@@ -28,13 +28,13 @@ struct Member {
   Value value;
 };
 
-inline const Object* AsObject(const Value& value) { return std::get_if<Object>(&value.data); }
-inline Object* AsObject(Value& value) { return std::get_if<Object>(&value.data); }
-inline const std::string* AsString(const Value& value) { return std::get_if<std::string>(&value.data); }
-inline const Number* AsNumber(const Value& value) { return std::get_if<Number>(&value.data); }
+[[nodiscard]] inline const Object* AsObject(const Value& value) { return std::get_if<Object>(&value.data); }
+[[nodiscard]] inline Object* AsObject(Value& value) { return std::get_if<Object>(&value.data); }
+[[nodiscard]] inline const std::string* AsString(const Value& value) { return std::get_if<std::string>(&value.data); }
+[[nodiscard]] inline const Number* AsNumber(const Value& value) { return std::get_if<Number>(&value.data); }
 
 // Values that name themselves.
-inline Value StringValue(std::string_view text) { return Value{std::string(text)}; }
-inline Value NumberValue(Number number) { return Value{number}; }
+[[nodiscard]] inline Value StringValue(std::string_view text) { return Value{std::string(text)}; }
+[[nodiscard]] inline Value NumberValue(Number number) { return Value{number}; }
 
 }  // namespace groom

@@ -35,7 +35,7 @@ inline constexpr std::string_view kUeTargetMeshLocalZUpLeftHandedCm =
 inline constexpr std::string_view kAlembicFileSpaceUnspecified = "ALEMBIC_FILE_SPACE_UNSPECIFIED";
 
 // True for the two tokens that `write` accepts (exact, case-sensitive).
-constexpr bool IsAcceptedCoordinateToken(std::string_view token) {
+[[nodiscard]] constexpr bool IsAcceptedCoordinateToken(std::string_view token) {
   return token == kUeAssetZUpLeftHandedCm || token == kUeTargetMeshLocalZUpLeftHandedCm;
 }
 
@@ -56,7 +56,7 @@ inline constexpr std::array<AttributeCollection, 3> kAttributeCollections = {{
     {kGroomAttributes, AttributeDomain::Groom},
 }};
 
-constexpr bool IsAttributeCollectionName(std::string_view name) {
+[[nodiscard]] constexpr bool IsAttributeCollectionName(std::string_view name) {
   for (const AttributeCollection& collection : kAttributeCollections) {
     if (name == collection.name) return true;
   }
@@ -81,9 +81,9 @@ inline constexpr std::array<std::string_view, 7> kIntegerAttributeNames = {
     "groom_clump_id", "groom_version_major", "groom_version_minor"};
 
 // A name is a groom attribute name when it begins with the six bytes "groom_".
-constexpr bool HasGroomPrefix(std::string_view name) { return name.starts_with(kAttributePrefix); }
+[[nodiscard]] constexpr bool HasGroomPrefix(std::string_view name) { return name.starts_with(kAttributePrefix); }
 
-constexpr bool IsIntegerAttributeName(std::string_view name) {
+[[nodiscard]] constexpr bool IsIntegerAttributeName(std::string_view name) {
   for (std::string_view integer_name : kIntegerAttributeNames) {
     if (name == integer_name) return true;
   }

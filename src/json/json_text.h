@@ -35,13 +35,6 @@ std::optional<groom::Object> ParseJsonObject(std::string_view text);
 // double the reader computes digit by digit); nullopt where the reader refuses the literal.
 std::optional<groom::Number> ParseJsonNumber(std::string_view literal);
 
-// The double the reader makes of the text the writer writes for `value`: what a number becomes
-// on its way through JSON text. The writer's shortest form reads back exactly where it has at
-// most 15 significant digits and a decimal exponent within ±22; elsewhere the reader's
-// conversion may land a unit or two in the last place away. nullopt where the reader refuses
-// the text (a magnitude it reads as too large). Precondition: `value` is finite.
-std::optional<double> ReadBackThroughText(double value);
-
 // How the writer formats a large column: in chunks of about `chunk_numbers` numbers, on up to
 // `count` threads at once; a column of one chunk stays on the calling thread. The text is the
 // same whatever the two are.

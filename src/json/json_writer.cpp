@@ -160,14 +160,6 @@ bool WriteCompactJson(const groom::Groom& groom, std::ostream& out, const Format
   return written;
 }
 
-std::optional<double> ReadBackThroughText(double value) {
-  std::string text;
-  if (!WriteCompactJson(Value{groom::DoubleNumber(value)}, text)) return std::nullopt;
-  const std::optional<Number> read = ParseJsonNumber(text);
-  if (!read) return std::nullopt;
-  return groom::ToDouble(*read);
-}
-
 bool IsJsonWritable(const groom::Groom& groom) {
   for (const groom::Member& member : groom.members) {
     if (!IsWritable(member.value)) return false;

@@ -4,6 +4,7 @@
 
 #include "ogawa/ogawa_reader.h"
 
+#include <cassert>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@ static_assert(std::endian::native == std::endian::little, "the reader assumes a 
 // Precondition: bytes.size() >= sizeof(T). Reads a little-endian value from the front.
 template <class T>
 [[nodiscard]] T LoadLittleEndian(std::span<const std::byte> bytes) {
+  assert(bytes.size() >= sizeof(T));
   T value;
   std::memcpy(&value, bytes.data(), sizeof(T));
   return value;

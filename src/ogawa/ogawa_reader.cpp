@@ -2,6 +2,7 @@
 
 #include "ogawa/byte_cursor.h"
 
+#include <cassert>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -22,7 +23,10 @@ void CheckBlockStart(std::uint64_t offset, std::uint64_t file_size) {
 
 void ThrowDamaged() { throw std::runtime_error(std::string(kDamagedArchive)); }
 
-std::uint64_t Group::ChildRef(std::size_t i) const { return LoadLittleEndian<std::uint64_t>(slots_.subspan(i * 8, 8)); }
+std::uint64_t Group::ChildRef(std::size_t i) const {
+  assert(i < NumChildren());
+  return LoadLittleEndian<std::uint64_t>(slots_.subspan(i * 8, 8));
+}
 
 File::File(std::span<const std::byte> bytes) : bytes_(bytes) {
   if (bytes_.size() < kHeaderSize) ThrowNotOgawa();
@@ -51,6 +55,7 @@ Group File::ReadGroup(std::uint64_t ref) const {
 }
 
 std::span<const std::byte> File::ReadData(std::uint64_t ref) const {
+  assert(IsDataRef(ref));
   const std::uint64_t offset = RefOffset(ref);
   if (offset == 0) return {};
   CheckBlockStart(offset, Size());

@@ -3,6 +3,8 @@
 #include "groom/vocabulary.h"
 #include "json/json_text.h"
 #include "python/numpy_values.h"
+#include "python/float_text.h"
+#include "python/type_name.h"
 #include "python/utf8_text.h"
 
 #include <algorithm>
@@ -21,39 +23,20 @@ std::string BaseRepr(PyTypeObject& type, py::handle number) {
   return py::reinterpret_steal<py::str>(text);
 }
 
-std::string TypeName(py::handle object) {
-  return py::type::handle_of(object).attr("__name__").cast<std::string>();
-}
-
 [[noreturn]] void ThrowChangedSize() { throw py::value_error("container changed size during conversion"); }
 
 // Columns stand only for bulk members: positions, counts and the collections' attributes.
 template <typename Visit>
 void ForEachColumn(groom::Object& root, const Visit& visit) {
-  const auto visit_if_column = [&](groom::Value& value) {
-    if (auto* column = std::get_if<groom::Column>(&value.data)) visit(*column);
+  const auto visit_if_column = [&](const std::string& name, groom::Value& value) {
+    if (auto* column = std::get_if<groom::Column>(&value.data)) visit(name, *column);
   };
   for (groom::Member& member : root) {
-    visit_if_column(member.value);
+    visit_if_column(member.name, member.value);
     if (groom::Object* collection = groom::AsObject(member.value)) {
-      for (groom::Member& attribute : *collection) visit_if_column(attribute.value);
+      for (groom::Member& attribute : *collection) visit_if_column(attribute.name, attribute.value);
     }
   }
-}
-
-// A column reads a numpy buffer, where json.dumps would write a float that is not finite as a
-// word the reader refuses, and a finite one as text the reader reads back. Returns false for
-// a column of a number the reader refuses.
-bool TakeReadBackColumns(groom::Object& root) {
-  bool well_formed = true;
-  ForEachColumn(root, [&](groom::Column& column) {
-    if (!well_formed) return;
-    well_formed = groom::HasOnlyFiniteNumbers(column);
-    std::optional<groom::Column> read_back = well_formed ? AsReadBackColumn(std::move(column)) : std::nullopt;
-    if (read_back) column = std::move(*read_back);
-    well_formed = read_back.has_value();
-  });
-  return well_formed;
 }
 
 }  // namespace
@@ -94,8 +77,35 @@ void GroomFromPython::Build(py::handle groom) {
 
 std::optional<groom::Groom> GroomFromPython::Finish() {
   groom::Object* members = groom::AsObject(root_);
-  if (members == nullptr || malformed_ || !TakeReadBackColumns(*members)) return std::nullopt;
+  if (members != nullptr && !malformed_) TakeReadBackColumns(*members);
+  if (first_malformed_) throw *first_malformed_;
+  if (members == nullptr || malformed_) return std::nullopt;
   return groom::Groom{std::move(*members)};
+}
+
+void GroomFromPython::MarkMalformed(const IndexPath& inner) {
+  if (malformed_) return;
+  malformed_ = true;
+  if (!member_) return;
+  IndexPath index = index_;
+  index.insert(index.end(), inner.begin(), inner.end());
+  first_malformed_.emplace(*member_, std::move(index));
+}
+
+// A column reads a numpy buffer, where json.dumps would write a float that is not finite as a
+// word the reader refuses, and a finite one as text the reader reads back.
+void GroomFromPython::TakeReadBackColumns(groom::Object& root) {
+  ForEachColumn(root, [&](const std::string& name, groom::Column& column) {
+    if (malformed_) return;
+    std::optional<groom::Column> read_back = AsReadBackColumn(std::move(column));
+    if (read_back) {
+      column = std::move(*read_back);
+      return;
+    }
+    member_ = name;
+    index_ = FirstRefusedNumber(column);
+    MarkMalformed();
+  });
 }
 
 groom::Value GroomFromPython::Convert(py::handle object, std::size_t depth, Place place) {
@@ -114,7 +124,7 @@ groom::Value GroomFromPython::Convert(py::handle object, std::size_t depth, Plac
 
 bool GroomFromPython::Enter(py::handle container, std::size_t depth) {
   if (depth > json::kMaxJsonNesting) {
-    malformed_ = true;
+    MarkMalformed();
     return false;
   }
   if (std::find(path_.begin(), path_.end(), container.ptr()) != path_.end()) {
@@ -128,10 +138,22 @@ groom::Value GroomFromPython::ConvertDict(py::handle dict, std::size_t depth, Pl
   groom::Object members;
   if (!Enter(dict, depth)) return groom::Value{std::move(members)};
   members.reserve(static_cast<std::size_t>(PyDict_Size(dict.ptr())));
+  // The root's members and the collections' attributes are named in errors; a dict inside a
+  // value is a step of the position.
+  const bool named = place == Place::Root || place == Place::PointCollection || place == Place::StrandCollection ||
+                     place == Place::GroomCollection;
   for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(dict)) {
+    if (named) member_.reset();  // a name the reader refuses is no member to name
     std::string name = ConvertKey(key);
     const Place member_place = PlaceOfMember(place, name);
+    if (named) {
+      member_ = name;
+      index_.clear();
+    } else {
+      index_.emplace_back(name);
+    }
     members.push_back(groom::Member{std::move(name), Convert(value, depth + 1, member_place)});
+    if (!named) index_.pop_back();
   }
   path_.pop_back();
   return groom::Value{std::move(members)};
@@ -143,12 +165,15 @@ groom::Value GroomFromPython::ConvertSequence(py::handle sequence, std::size_t d
   const bool list = PyList_Check(sequence.ptr());
   const Py_ssize_t count = list ? PyList_GET_SIZE(sequence.ptr()) : PyTuple_GET_SIZE(sequence.ptr());
   elements.reserve(static_cast<std::size_t>(count));
+  index_.emplace_back(std::size_t{0});
   for (Py_ssize_t i = 0; i < count; ++i) {
     if (list && PyList_GET_SIZE(sequence.ptr()) != count) ThrowChangedSize();
+    index_.back() = static_cast<std::size_t>(i);
     const py::object element = py::reinterpret_borrow<py::object>(
         list ? PyList_GET_ITEM(sequence.ptr(), i) : PyTuple_GET_ITEM(sequence.ptr(), i));
     elements.push_back(Convert(element, depth + 1, Place::Other));
   }
+  index_.pop_back();
   path_.pop_back();
   return groom::Value{std::move(elements)};
 }
@@ -165,21 +190,20 @@ groom::Value GroomFromPython::ConvertInt(py::handle number) {
   // Beyond the 64-bit ranges the reader continues in double precision, digit by digit, and
   // refuses a literal that grows too large: its own conversion of the decimal literal decides.
   const std::optional<groom::Number> parsed = json::ParseJsonNumber(BaseRepr(PyLong_Type, number));
-  if (!parsed) malformed_ = true;
+  if (!parsed) MarkMalformed();
   return groom::NumberValue(parsed.value_or(groom::DoubleNumber(0)));
 }
 
-// The number the program reads from the text the JSON writer writes for it, so that a float
-// read from an archive and written back stores what the program's read and write store.
+// The number the program reads from the text json.dumps writes for it (repr's).
 groom::Value GroomFromPython::ConvertFloat(double value) {
-  const std::optional<double> read_back = std::isfinite(value) ? json::ReadBackThroughText(value) : std::nullopt;
-  if (!read_back) malformed_ = true;
+  const std::optional<double> read_back = std::isfinite(value) ? ReadBackThroughRepr(value) : std::nullopt;
+  if (!read_back) MarkMalformed();
   return groom::NumberValue(groom::DoubleNumber(read_back.value_or(value)));
 }
 
 std::string GroomFromPython::ConvertString(py::handle text) {
   std::string bytes;
-  if (!AppendJsonStringBytes(text, bytes)) malformed_ = true;
+  if (!AppendJsonStringBytes(text, bytes)) MarkMalformed();
   return bytes;
 }
 
@@ -223,7 +247,7 @@ groom::Value GroomFromPython::ConvertNumpyArray(py::handle object, std::size_t d
   array = WithColumnElementType(array);
   // Each dimension is one level of nesting.
   if (depth + static_cast<std::size_t>(array.ndim()) - 1 > json::kMaxJsonNesting) {
-    malformed_ = true;
+    MarkMalformed();
     return groom::Value{groom::Array{}};
   }
   if (place == Place::Bulk) {
@@ -232,9 +256,9 @@ groom::Value GroomFromPython::ConvertNumpyArray(py::handle object, std::size_t d
       return groom::Value{std::move(*column)};
     }
   }
-  bool well_formed = true;
-  groom::Value nested = NestedValues(array, well_formed);
-  if (!well_formed) malformed_ = true;
+  std::optional<IndexPath> refused;
+  groom::Value nested = NestedValues(array, refused);
+  if (refused) MarkMalformed(*refused);
   return nested;
 }
 

@@ -5,6 +5,7 @@
 // becomes a column that reads the array's buffer in place.
 
 #include "groom/groom.h"
+#include "python/malformed_value.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -30,7 +31,8 @@ class GroomFromPython {
 
   // The groom, or nullopt when the reader would have refused the text json.dumps makes: the
   // root is not a dict, a float is not finite, a string holds a lone high surrogate, the
-  // nesting is deeper than the reader allows, or an int is too large for the reader.
+  // nesting is deeper than the reader allows, or an int is too large for the reader. Where
+  // such a value lies inside a member, throws MalformedValue naming it instead.
   // Precondition: Build has returned; nothing changes the arrays meanwhile; called once.
   std::optional<groom::Groom> Finish();
 
@@ -58,12 +60,21 @@ class GroomFromPython {
   // Enters a container at `depth` on the current path. Returns false (the text is malformed)
   // when that is deeper than the reader allows; raises ValueError when it is already on it.
   bool Enter(pybind11::handle container, std::size_t depth);
+  // Notes that the text is malformed at the current position (`inner` further inside).
+  void MarkMalformed(const IndexPath& inner = {});
+  // Checks the columns' numbers and takes their read-back form; notes the first one refused.
+  void TakeReadBackColumns(groom::Object& root);
 
   groom::Value root_;
   std::vector<pybind11::array> owners_;  // the arrays the columns read
   std::vector<PyObject*> path_;          // the containers being converted, outermost first
   std::vector<std::string> point_attribute_names_;
   bool malformed_ = false;
+  // The member being converted (a root member, or an attribute inside a collection) and the
+  // position inside its value; the first malformed value's place.
+  std::optional<std::string> member_;
+  IndexPath index_;
+  std::optional<MalformedValue> first_malformed_;
 };
 
 }  // namespace python

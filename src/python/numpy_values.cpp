@@ -1,9 +1,13 @@
 #include "python/numpy_values.h"
 
 #include "json/json_text.h"
+#include "python/float_text.h"
+#include "python/type_name.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,15 +37,27 @@ std::optional<groom::NumberType> ColumnElementType(const py::array& array) {
 }
 
 
-// The elements of dimension `dimension` on, from `offset` bytes into the buffer.
-groom::Value Nested(const py::array& array, groom::NumberType type, py::ssize_t dimension, std::ptrdiff_t offset,
-                    bool& well_formed) {
+// Whether the reader reads back the text of a number, and the number it reads.
+std::optional<groom::Number> ReadBack(groom::Number number) {
+  if (number.form != groom::Number::Form::Double) return number;
+  const std::optional<double> read_back = std::isfinite(number.bits.d) ? ReadBackThroughRepr(number.bits.d) : std::nullopt;
+  if (!read_back) return std::nullopt;
+  return groom::DoubleNumber(*read_back);
+}
+
+// The elements of dimension `dimension` on, from `offset` bytes into the buffer; `index` is
+// the position of the first of them.
+groom::Value Nested(const py::array& array, groom::NumberType type, std::vector<std::size_t>& index,
+                    std::ptrdiff_t offset, std::optional<IndexPath>& refused) {
+  const auto dimension = static_cast<py::ssize_t>(index.size());
   groom::Array elements;
   const auto extent = static_cast<std::size_t>(array.shape(dimension));
   elements.reserve(extent);
+  index.push_back(0);
   for (std::size_t i = 0; i < extent; ++i, offset += array.strides(dimension)) {
+    index.back() = i;
     if (dimension + 1 < array.ndim()) {
-      elements.push_back(Nested(array, type, dimension + 1, offset, well_formed));
+      elements.push_back(Nested(array, type, index, offset, refused));
       continue;
     }
     const char* at = static_cast<const char*>(array.data()) + offset;
@@ -49,55 +65,75 @@ groom::Value Nested(const py::array& array, groom::NumberType type, py::ssize_t 
       elements.push_back(groom::Value{*reinterpret_cast<const std::uint8_t*>(at) != 0});
       continue;
     }
-    groom::Number number = groom::LoadNumber(type, at);
-    if (number.form == groom::Number::Form::Double) {
-      const std::optional<double> read_back =
-          std::isfinite(number.bits.d) ? json::ReadBackThroughText(number.bits.d) : std::nullopt;
-      well_formed &= read_back.has_value();
-      number.bits.d = read_back.value_or(number.bits.d);
-    }
-    elements.push_back(groom::NumberValue(number));
+    const groom::Number number = groom::LoadNumber(type, at);
+    const std::optional<groom::Number> read_back = ReadBack(number);
+    if (!read_back && !refused) refused.emplace(index.begin(), index.end());
+    elements.push_back(groom::NumberValue(read_back.value_or(number)));
   }
+  index.pop_back();
   return groom::Value{std::move(elements)};
 }
 
-// One unit in the last place of `x`.
-double Ulp(double x) { return std::nextafter(std::fabs(x), HUGE_VAL) - std::fabs(x); }
+// 2^exponent, for exponents of normal doubles.
+double PowerOfTwo(int exponent) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
+}
+
+// The unbiased binary exponent of a positive normal double or float.
+int ExponentOf(double x) { return static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023; }
+int ExponentOf(float x) { return static_cast<int>(std::bit_cast<std::uint32_t>(x) >> 23) - 127; }
+
+// The distance from a magnitude below 2^52 to its nearest integer (0 for an integer): adding
+// and taking away 2^52 rounds it to an integer exactly.
+double DistanceToInteger(double magnitude) {
+  const double integer = (magnitude + 0x1p52) - 0x1p52;
+  return std::fabs(magnitude - integer);
+}
 
 // True when a value a few units in the last place away from `x` could fare differently under
 // a rule: round to the other 32-bit float, pass or fail the integral test, or cross the
 // magnitude bound; tiny and huge magnitudes, where the reader's error may be larger, too.
+// Exact bound tests on powers of two: a unit in the last place of a normal double or float is
+// 2^(its exponent - 52, or - 23). Precondition: `x` is finite.
 bool RulesMayTellApart(double x) {
-  const double margin = 8 * Ulp(x);
   const double magnitude = std::fabs(x);
   if (x == 0) return false;
   if (magnitude < 0x1p-100 || magnitude > 0x1p100) return true;
+  const double margin = 8 * PowerOfTwo(ExponentOf(magnitude) - 52);
   if (std::fabs(magnitude - 1e6) <= margin && magnitude != 1e6) return true;
-  if (x != std::trunc(x) && std::fabs(x - std::nearbyint(x)) <= margin) return true;
+  if (magnitude < 0x1p52) {
+    const double distance = DistanceToInteger(magnitude);
+    if (distance != 0 && distance <= margin) return true;
+  }
   const float rounded = static_cast<float>(magnitude);
-  if (std::isinf(rounded)) return true;
-  const double half_float_step = (std::nextafter(rounded, HUGE_VALF) - rounded) / 2.0;
+  const double half_float_step = PowerOfTwo(ExponentOf(rounded) - 24);
   return std::fabs(std::fabs(magnitude - rounded) - half_float_step) <= margin;
 }
 
 }  // namespace
 
 void ThrowNotSerializable(py::handle object) {
-  throw py::type_error("Object of type " + py::type::handle_of(object).attr("__name__").cast<std::string>() +
-                       " is not JSON serializable");
+  throw py::type_error("Object of type " + TypeName(object) + " is not JSON serializable");
 }
 
 std::optional<groom::Column> AsReadBackColumn(groom::Column&& column) {
   const auto* block = std::get_if<groom::NumberBlock>(&column.numbers);
   // Integers read back exactly; a float32 widened is robust under every rule.
-  if (block == nullptr || block->type != groom::NumberType::Float64) return std::move(column);
+  if (block == nullptr || block->type != groom::NumberType::Float64) {
+    if (!groom::HasOnlyFiniteNumbers(column)) return std::nullopt;
+    return std::move(column);
+  }
+  // One pass over the buffer: the finite test, then the read-back only where it may matter.
   const std::size_t per_row = column.width == 0 ? 1 : column.width;
   std::vector<double> read_back;
   for (std::size_t row = 0; row < block->rows; ++row) {
-    for (std::size_t j = 0; j < per_row; ++j) {
-      const double x = groom::ToDouble(groom::NumberAt(column, row, j));
-      if (!std::isfinite(x) || !RulesMayTellApart(x)) continue;
-      const std::optional<double> back = json::ReadBackThroughText(x);
+    const char* at = block->data + static_cast<std::ptrdiff_t>(row) * block->row_stride;
+    for (std::size_t j = 0; j < per_row; ++j, at += block->component_stride) {
+      double x;
+      std::memcpy(&x, at, sizeof x);  // strides need not keep elements aligned
+      if (!std::isfinite(x)) return std::nullopt;
+      if (!RulesMayTellApart(x)) continue;
+      const std::optional<double> back = ReadBackThroughRepr(x);
       if (!back) return std::nullopt;
       if (*back == x) continue;
       if (read_back.empty()) {
@@ -141,9 +177,22 @@ std::optional<groom::Column> ColumnOver(const py::array& array) {
   return groom::Column{table ? static_cast<std::size_t>(array.shape(1)) : 0, block};
 }
 
-groom::Value NestedValues(const py::array& array, bool& well_formed) {
+groom::Value NestedValues(const py::array& array, std::optional<IndexPath>& refused) {
   const groom::NumberType type = ColumnElementType(array).value_or(groom::NumberType::Float64);
-  return Nested(array, type, 0, 0, well_formed);
+  std::vector<std::size_t> index;
+  return Nested(array, type, index, 0, refused);
+}
+
+IndexPath FirstRefusedNumber(const groom::Column& column) {
+  const std::size_t per_row = column.width == 0 ? 1 : column.width;
+  for (std::size_t row = 0; row < groom::RowCount(column); ++row) {
+    for (std::size_t j = 0; j < per_row; ++j) {
+      if (ReadBack(groom::NumberAt(column, row, j))) continue;
+      if (column.width == 0) return {row};
+      return {row, j};
+    }
+  }
+  return {};
 }
 
 }  // namespace python

@@ -1,10 +1,11 @@
 #pragma once
 // numpy arrays as the values of a groom: a column over an array's buffer, or the nested values
-// json.dumps would write for it. A double takes the value the program reads from its JSON
-// text (json::ReadBackThroughText), so that the groom is the one its text would give.
+// json.dumps would write for it. A double takes the value the program reads from its repr
+// text (ReadBackThroughRepr), so that the groom is the one json.dumps text would give.
 
 #include "groom/column.h"
 #include "groom/value.h"
+#include "python/malformed_value.h"
 
 #include <pybind11/numpy.h>
 
@@ -28,12 +29,17 @@ std::optional<groom::Column> ColumnOver(const pybind11::array& array);
 // A column whose every number gives the rules (the float32 rounding, the integral test, the
 // magnitude bound) the result its read-back value would give: the column itself where that
 // holds for each of its numbers, else an owned copy with the read-back values where it matters.
-// nullopt when the reader refuses the text of a number. Needs no GIL.
+// nullopt when a number is not finite or the reader refuses its text. Needs no GIL.
 std::optional<groom::Column> AsReadBackColumn(groom::Column&& column);
 
+// The position (row, and component for tuples) of the first number of the column that is not
+// finite or whose text the reader refuses. Precondition: there is one.
+IndexPath FirstRefusedNumber(const groom::Column& column);
+
 // The nested values of the array, one array level per dimension, doubles read back;
-// `well_formed` becomes false when a double among them is not finite or its text is refused.
-// Precondition: the array has at least one dimension and a column element type or booleans.
-groom::Value NestedValues(const pybind11::array& array, bool& well_formed);
+// `refused` receives the index of the first double among them that is not finite or whose
+// text is refused. Precondition: the array has at least one dimension and a column element
+// type or booleans.
+groom::Value NestedValues(const pybind11::array& array, std::optional<IndexPath>& refused);
 
 }  // namespace python

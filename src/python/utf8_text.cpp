@@ -77,12 +77,8 @@ bool AppendJsonStringBytes(pybind11::handle text, std::string& out) {
 }
 
 pybind11::str TextFromBytes(std::string_view bytes) {
-  const auto size = static_cast<Py_ssize_t>(bytes.size());
-  PyObject* text = PyUnicode_DecodeUTF8(bytes.data(), size, "surrogatepass");
-  if (text == nullptr) {
-    PyErr_Clear();
-    text = PyUnicode_DecodeUTF8(bytes.data(), size, "surrogateescape");
-  }
+  // Python's UTF-8 refuses encoded surrogates too, so every byte string comes back unchanged.
+  PyObject* text = PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
   if (text == nullptr) throw pybind11::error_already_set();
   return pybind11::reinterpret_steal<pybind11::str>(text);
 }

@@ -17,9 +17,9 @@ namespace python {
 // Precondition: `text` is a str; the GIL is held.
 bool AppendJsonStringBytes(pybind11::handle text, std::string& out);
 
-// The str json.loads gives for these bytes written by the program: UTF-8, with encoded
-// surrogates taken as such; bytes that are not UTF-8 at all become U+DC80..U+DCFF, as
-// os.fsdecode does. Precondition: the GIL is held.
+// The str of these bytes: UTF-8 decoded, and every byte of what is not UTF-8 (encoded
+// surrogates among them) as U+DC80..U+DCFF, as os.fsdecode does, so that AppendJsonStringBytes
+// gives the same bytes back. Precondition: the GIL is held.
 pybind11::str TextFromBytes(std::string_view bytes);
 
 }  // namespace python

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +56,18 @@ const std::vector<FailureCase>& FailureCases() {
        "Mixed guide extent"},
       {"guides_then_number", Groom(R"("strand_attributes":{"groom_closest_guides":[[1,2,3],4]})"),
        "Mixed guide extent"},
+
+      // A kind failure is the export's: it comes in the export's order of attributes, after
+      // an earlier attribute's writing error, and not for a shadowed attribute.
+      {"writing_error_before_kind_failure",
+       Groom(R"("point_attributes":{"groom_a/b":[1,2,3,4]},"strand_attributes":{"groom_s":["a",1]})"),
+       "Invalid Alembic property name: groom_a/b"},
+      {"shadowed_kind_failure_passed_over",
+       Groom(R"("point_attributes":{"groom_s":["a","b","c","d"],"groom_s":["a",1,1,1],"groom_f":[1,"2",3,4]})"),
+       "Attribute must contain numbers"},
+      {"strand_shadowed_by_point_passed_over",
+       Groom(R"("point_attributes":{"groom_v":[1,2,3,4]},"strand_attributes":{"groom_v":[[1,2,3,4],[1]],"groom_id":[1.5,2]})"),
+       "Attribute must contain signed 32-bit integral numbers"},
 
       // The numeric rules on plain values and on vector components.
       {"integer_with_fraction", Groom(R"("strand_attributes":{"groom_id":[1.5,2]})"),
@@ -113,6 +126,21 @@ TEST(ExportStaging, TemporaryThatCannotBeCreated) {
   const std::filesystem::path destination = test_support::UncreatableDestination(folder.path());
   EXPECT_EQ(ExportMessage(document, destination), "Cannot create Alembic output");
   EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{});
+}
+
+// Staging and creating the output come before any attribute's kind failure.
+TEST(ExportStaging, ComesBeforeKindFailures) {
+  const groom::Groom document = ParseDocument(Groom(R"("strand_attributes":{"groom_s":["a",1]})"));
+  const test_support::TempDir folder;
+  std::ofstream(folder.path() / "taken.abc", std::ios::binary) << "keep";
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {test_support::UncreatableDestination(folder.path()), "Cannot create Alembic output"},
+      {folder.path() / "taken.abc", "Destination exists; choose a new filename"},
+      {folder.path() / "missing" / "out.abc", "Destination directory does not exist"},
+      {folder.path() / "out.abc", "Mixed string attribute types"},
+  };
+  for (const auto& [destination, message] : cases) EXPECT_EQ(ExportMessage(document, destination), message);
+  EXPECT_EQ(test_support::ListDirectory(folder.path()), std::vector<std::string>{"taken.abc"});
 }
 
 TEST(ExportStaging, ExistingDestinationIsKept) {

@@ -241,9 +241,9 @@ FillNode UserFloats(std::vector<float> values) {
   };
 }
 
-// Groom attributes are compared by their text, which ends at a number JSON cannot hold: nodes
-// that agree up to there merge (the save fails later), nodes that differ before it do not.
-TEST(NodeMerge, GroomAttributesCompareByTheirTextUpToANonFiniteNumber) {
+// Groom attributes are compared by value, also past a number JSON cannot hold (which the
+// module's read returns as it is): a NaN matches only a NaN.
+TEST(NodeMerge, GroomAttributesCompareByValueAlsoWhereJsonHasNoText) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float infinity = std::numeric_limits<float>::infinity();
   constexpr const char* kDifferent = "Curve nodes have different constant attributes; use uniform strand attributes";
@@ -255,7 +255,9 @@ TEST(NodeMerge, GroomAttributesCompareByTheirTextUpToANonFiniteNumber) {
   };
   const std::vector<TextCase> cases = {
       {"NaN and NaN", UserFloats({nan}), UserFloats({nan}), ""},
-      {"pairs equal up to NaN and infinity", UserFloats({1, nan}), UserFloats({1, infinity}), ""},
+      {"pairs equal up to NaN, then infinity", UserFloats({1, nan}), UserFloats({1, infinity}), kDifferent},
+      {"pairs equal but for the sign of zero", UserFloats({1, 0.0f}), UserFloats({1, -0.0f}), kDifferent},
+      {"infinity and infinity", UserFloats({infinity, 2}), UserFloats({infinity, 2}), ""},
       {"NaN and a number", UserFloats({nan}), UserFloats({1}), kDifferent},
       {"NaN and a pair starting with NaN", UserFloats({nan}), UserFloats({nan, 0}), kDifferent},
       {"pairs differing before NaN", UserFloats({1, nan}), UserFloats({2, nan}), kDifferent},

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ios>
 #include <numbers>
 
 namespace abc {
@@ -16,12 +17,19 @@ namespace {
 
 std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
+struct Case {
+  double radians;
+  double sine;
+  double cosine;
+};
+
+void ExpectBits(const Case& c) {
+  const SineCosine result = SinCos(c.radians);
+  EXPECT_EQ(Bits(result.sine), Bits(c.sine)) << std::hexfloat << c.radians << ": " << result.sine;
+  EXPECT_EQ(Bits(result.cosine), Bits(c.cosine)) << std::hexfloat << c.radians << ": " << result.cosine;
+}
+
 TEST(SinCos, CorrectlyRoundedValues) {
-  struct Case {
-    double radians;
-    double sine;
-    double cosine;
-  };
   const Case cases[] = {
       {std::numbers::pi / 2, 0x1p+0, 0x1.1a62633145c07p-54},
       {std::numbers::pi, 0x1.1a62633145c07p-53, -0x1p+0},
@@ -35,20 +43,19 @@ TEST(SinCos, CorrectlyRoundedValues) {
       {0.0, 0.0, 1.0},
       {-0.0, -0.0, 1.0},
   };
-  for (const Case& c : cases) {
-    const SineCosine result = SinCos(c.radians);
-    EXPECT_EQ(Bits(result.sine), Bits(c.sine)) << c.radians << ": " << result.sine << " vs " << c.sine;
-    EXPECT_EQ(Bits(result.cosine), Bits(c.cosine)) << c.radians << ": " << result.cosine << " vs " << c.cosine;
-  }
+  for (const Case& c : cases) ExpectBits(c);
 }
 
-// Beyond 2^20 pi/2 the argument is first reduced by 2 pi as a double; the values stay sine
-// and cosine of one angle.
-TEST(SinCos, HugeAndNonFiniteArguments) {
-  for (const double radians : {1e7, -3e15, 1e300}) {
-    const SineCosine result = SinCos(radians);
-    EXPECT_NEAR(result.sine * result.sine + result.cosine * result.cosine, 1.0, 1e-15) << radians;
-  }
+// Arguments up to the largest double, among them the one closest to a multiple of pi/2,
+// against values computed with 500 bits (sine_cosine_table.py).
+TEST(SinCos, CorrectlyRoundedUpToTheLargestDouble) {
+  const Case cases[] = {
+#include "abc_reader/sine_cosine_table.inc"
+  };
+  for (const Case& c : cases) ExpectBits(c);
+}
+
+TEST(SinCos, NonFiniteArguments) {
   for (const double radians : {INFINITY, -INFINITY, NAN}) {
     EXPECT_TRUE(std::isnan(SinCos(radians).sine));
     EXPECT_TRUE(std::isnan(SinCos(radians).cosine));

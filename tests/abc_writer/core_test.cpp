@@ -6,6 +6,7 @@
 #include "abc_writer/node_closing.h"
 #include "abc_writer/node_creation.h"
 #include "abc_writer/sample_setting.h"
+#include "abc_writer_internal/version_text.h"
 
 #include "abc_writer/test_support.h"
 #include "support/message_of.h"
@@ -17,6 +18,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,6 +118,18 @@ TEST(WriterCoreTest, ArchiveMetadataIsSortedAndKeepsItsOwnVersionText) {
   EXPECT_EQ(text.substr(0, 27), "Alpha=2;_ai_AlembicVersion=");
   EXPECT_EQ(text.substr(27, 14), "Alembic 1.8.9 ");
   EXPECT_EQ(text.substr(27 + 42), ";zeta=1");
+}
+
+// Any version fits the reference's 42 bytes: "writer" gives way to a longer version, and
+// spaces make up the rest.
+TEST(WriterCoreTest, VersionTextHasTheReferenceLengthForAnyVersion) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"0.2", "Alembic 1.8.9 (MiravelGroomIO v0.2 writer)"},
+      {"0.10", "Alembic 1.8.9 (MiravelGroomIO v0.10)      "},
+      {"12.345", "Alembic 1.8.9 (MiravelGroomIO v12.345)    "},
+      {"1.2.3-beta.4", "Alembic 1.8.9 (MiravelGroomIO v1.2.3-beta)"},
+  };
+  for (const auto& [version, text] : cases) EXPECT_EQ(abc::detail::VersionText(version), text) << version;
 }
 
 TEST(WriterCoreTest, InvalidArchiveMetadataThrowsBeforeWriting) {

@@ -3,6 +3,7 @@
 // commits the link's target meanwhile, and the folder's lock held by another process.
 
 #include "app/error_line.h"
+#include "app/file_systems.h"
 #include "app/test_support.h"
 #include "app/traced_run.h"
 
@@ -70,13 +71,29 @@ const std::vector<std::string>& References() {
   return references;
 }
 
-const char* kCommitCalls = "trace=renameat2,flock,newfstatat,unlinkat,fsync";
+const char* kCommitCalls = "trace=openat,linkat,renameat2,flock,newfstatat,unlinkat,fsync";
 
-// The calls of a lone run's commit onto the dangling link, from its first rename on; `exchange`
-// receives the rename that exchanges the two names.
-std::vector<CallSite> CommitSites(CallSite* exchange = nullptr) {
+// The options under which a run stages its output under the temporary name (as on a file system
+// without files without a name), or none, where it makes its output without a name.
+Names Staging(bool named) {
+  static const Names options = [] {
+    Workspace probe;
+    return test_support::WithoutUnnamedFile(RunTraced({"-e", "trace=openat"}, probe.Arguments(0), probe.dir.path()));
+  }();
+  return named ? options : Names{};
+}
+
+Names WithStaging(Names options, bool named) {
+  const Names staging = Staging(named);
+  options.insert(options.end(), staging.begin(), staging.end());
+  return options;
+}
+
+// The calls of a lone run's commit onto the dangling link, from its first attempt to name its
+// file on; `exchange` receives the rename that exchanges the two names.
+std::vector<CallSite> CommitSites(bool named, CallSite* exchange = nullptr) {
   Workspace probe;
-  const TracedRun run = RunTraced({"-e", kCommitCalls}, probe.Arguments(0), probe.dir.path());
+  const TracedRun run = RunTraced(WithStaging({"-e", kCommitCalls}, named), probe.Arguments(0), probe.dir.path());
   EXPECT_EQ(run.exit_status, 0) << run.err;
   const auto exchange_line = std::find_if(run.trace.begin(), run.trace.end(), [](const std::string& line) {
     return line.find("RENAME_EXCHANGE") != std::string::npos;
@@ -84,7 +101,9 @@ std::vector<CallSite> CommitSites(CallSite* exchange = nullptr) {
   if (exchange != nullptr && exchange_line != run.trace.end()) {
     *exchange = CallSitesIn({run.trace.begin(), exchange_line + 1}, [](const std::string&) { return true; }).back();
   }
-  return CallSitesIn(run.trace, [](const std::string& line) { return line.find("renameat2(") != std::string::npos; });
+  return CallSitesIn(run.trace, [](const std::string& line) {
+    return line.find("linkat(") != std::string::npos || line.find("renameat2(") != std::string::npos;
+  });
 }
 
 // One run of an interleaving: its input, where it is held, and the signal it gets there.
@@ -100,9 +119,9 @@ struct Outcome {
   TracedRun run;
 };
 
-std::vector<std::string> OptionsOf(const Step& step) {
+std::vector<std::string> OptionsOf(const Step& step, bool named) {
   // Every run is traced for its attempts at the lock.
-  std::vector<std::string> options{"-e", step.hold ? kCommitCalls : "trace=flock"};
+  std::vector<std::string> options = WithStaging({"-e", step.hold ? kCommitCalls : "trace=openat,flock"}, named);
   for (const std::optional<CallSite>& site : {step.hold, step.fate_site}) {
     if (!site) continue;
     const std::vector<std::string> stop = StopAfter(*site);
@@ -115,13 +134,13 @@ std::vector<std::string> OptionsOf(const Step& step) {
 // it is held, or (without a hold) waiting for the folder's lock, or ended. Then deals the fates
 // from the last held run back to the first, each once the runs after it have settled again,
 // and lets every run finish.
-std::vector<Outcome> Interleave(const std::vector<Step>& steps, const Workspace& workspace) {
+std::vector<Outcome> Interleave(const std::vector<Step>& steps, const Workspace& workspace, bool named) {
   using Event = WatchedRun::Event;
   std::vector<std::unique_ptr<WatchedRun>> runs;
   std::vector<Step> happened = steps;
   std::vector<bool> held;
   for (const Step& step : steps) {
-    runs.push_back(std::make_unique<WatchedRun>(OptionsOf(step), workspace.Arguments(step.input), workspace.dir.path()));
+    runs.push_back(std::make_unique<WatchedRun>(OptionsOf(step, named), workspace.Arguments(step.input), workspace.dir.path()));
     // A run may end before its hold: the destination was already taken.
     held.push_back(runs.back()->Await({step.hold ? Event::stopped : Event::lock_busy}) == Event::stopped);
   }
@@ -189,53 +208,64 @@ void ExpectSound(const Workspace& workspace, const std::vector<Outcome>& outcome
   }
 }
 
-void RunInterleaving(const std::vector<Step>& steps) {
+void RunInterleaving(const std::vector<Step>& steps, bool named) {
   Workspace workspace;
-  ExpectSound(workspace, Interleave(steps, workspace));
+  ExpectSound(workspace, Interleave(steps, workspace, named));
 }
+
+// Each interleaving with the output made without a name, and staged under the temporary name.
+class CommitInterleaving : public testing::TestWithParam<bool> {
+ protected:
+  bool Named() const { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Staging, CommitInterleaving, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "named" : "unnamed"); });
 
 std::string FateName(int fate) { return fate == 0 ? "goes on" : strsignal(fate); }
 
 // Two runs: the first held at each step of its commit and then killed or not, there or (held
 // before it takes the folder's lock, so the second can run in that window) right after it
 // exchanged the names; the second runs whole meanwhile.
-TEST(CommitInterleaving, TwoRuns) {
+TEST_P(CommitInterleaving, TwoRuns) {
   References();
   CallSite exchange;
-  const std::vector<CallSite> sites = CommitSites(&exchange);
+  const std::vector<CallSite> sites = CommitSites(Named(), &exchange);
   ASSERT_NE(exchange.occurrence, 0);
   bool unlocked = true;
   for (const CallSite& site : sites) {
     for (const int fate : {0, SIGKILL, SIGTERM}) {
       SCOPED_TRACE("first held after " + Describe(site) + ", " + FateName(fate));
-      RunInterleaving({{0, site, fate, std::nullopt}, {1, std::nullopt, 0, std::nullopt}});
+      RunInterleaving({{0, site, fate, std::nullopt}, {1, std::nullopt, 0, std::nullopt}}, Named());
     }
     unlocked = unlocked && site.name != "flock" && !(site.name == exchange.name && site.occurrence == exchange.occurrence);
     if (!unlocked || site.name == exchange.name) continue;
     SCOPED_TRACE("first held after " + Describe(site) + ", killed after the exchange");
-    RunInterleaving({{0, site, SIGKILL, exchange}, {1, std::nullopt, 0, std::nullopt}});
+    RunInterleaving({{0, site, SIGKILL, exchange}, {1, std::nullopt, 0, std::nullopt}}, Named());
   }
 }
 
 // Three runs: the first held at each step of its commit while it holds the folder's lock,
 // killed or not; meanwhile the second is held before or inside its own commit and ends by a
 // signal there; the third runs whole in the second one's window.
-TEST(CommitInterleaving, ThreeRuns) {
+TEST_P(CommitInterleaving, ThreeRuns) {
   References();
-  std::vector<CallSite> sites = CommitSites();
+  std::vector<CallSite> sites = CommitSites(Named());
   const auto is_lock = [](const CallSite& site) { return site.name == "flock"; };
   sites.erase(sites.begin(), std::find_if(sites.begin(), sites.end(), is_lock));
   ASSERT_GE(sites.size(), 4u) << "the commit takes no lock";
   sites.erase(std::find_if(sites.begin() + 1, sites.end(), is_lock), sites.end());
+  // The second run's first attempt to name its output.
+  const CallSite first_naming{Named() ? "renameat2" : "linkat", 1};
   for (const CallSite& site : sites) {
     for (const int first_fate : {0, SIGKILL}) {
       for (const auto& [second_site, second_fate] :
-           {std::pair{CallSite{"renameat2", 1}, SIGTERM}, std::pair{CallSite{"flock", 1}, SIGKILL}}) {
+           {std::pair{first_naming, SIGTERM}, std::pair{CallSite{"flock", 1}, SIGKILL}}) {
         SCOPED_TRACE("first held after " + Describe(site) + ", " + FateName(first_fate) + "; second held after " +
                      Describe(second_site) + ", " + FateName(second_fate));
         RunInterleaving({{0, site, first_fate, std::nullopt},
                          {1, second_site, second_fate, std::nullopt},
-                         {2, std::nullopt, 0, std::nullopt}});
+                         {2, std::nullopt, 0, std::nullopt}},
+                        Named());
       }
     }
   }
@@ -244,10 +274,10 @@ TEST(CommitInterleaving, ThreeRuns) {
 // A run stopped at each step of its commit, up to the exchange, while another run commits the
 // file the dangling link names (with no lock: that destination is free). The link names a file
 // now, so it stays and the first run finds the destination taken.
-TEST(CommitInterleaving, LinkWhoseTargetIsCommittedMeanwhileStays) {
+TEST_P(CommitInterleaving, LinkWhoseTargetIsCommittedMeanwhileStays) {
   References();
   CallSite exchange;
-  std::vector<CallSite> sites = CommitSites(&exchange);
+  std::vector<CallSite> sites = CommitSites(Named(), &exchange);
   sites.erase(std::find_if(sites.begin(), sites.end(),
                            [&](const CallSite& site) {
                              return site.name == exchange.name && site.occurrence == exchange.occurrence;
@@ -257,7 +287,7 @@ TEST(CommitInterleaving, LinkWhoseTargetIsCommittedMeanwhileStays) {
     SCOPED_TRACE("held after " + Describe(site));
     Workspace workspace;
     test_support::RunResult target;
-    std::vector<std::string> options{"-e", kCommitCalls};
+    std::vector<std::string> options = WithStaging({"-e", kCommitCalls}, Named());
     const std::vector<std::string> stop = StopAfter(site);
     options.insert(options.end(), stop.begin(), stop.end());
     const TracedRun run = RunTraced(options, workspace.Arguments(0), workspace.dir.path(), [&](const std::string& line, pid_t pid) {
@@ -272,20 +302,6 @@ TEST(CommitInterleaving, LinkWhoseTargetIsCommittedMeanwhileStays) {
     EXPECT_EQ(TemporaryFilesIn(workspace.dir.path()), Names{});
   }
 }
-
-// A lock on a folder, taken through a descriptor of its own, as another process would hold it.
-class FolderLock {
- public:
-  explicit FolderLock(const fs::path& folder) : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
-    EXPECT_EQ(::flock(descriptor_, LOCK_EX), 0) << std::strerror(errno);
-  }
-  ~FolderLock() { ::close(descriptor_); }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int descriptor_;
-};
 
 // The folder's lock held by the process that started the run (`flock DIR program ...`), as it
 // is by a run stopped while it holds it: the run waits for it a few seconds at most, then
@@ -306,7 +322,7 @@ TEST(CommitLock, TerminationSignalEndsTheWait) {
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
     Workspace workspace;
-    const FolderLock lock(workspace.dir.path());
+    const test_support::FolderLock lock(workspace.dir.path());
     bool sent = false;
     // Stopped right after its first attempt at the lock, which finds it held.
     std::vector<std::string> options = StopAfter({"flock", 1});

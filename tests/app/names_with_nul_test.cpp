@@ -44,9 +44,9 @@ std::string GroomDocument(const char* point, const char* strand, const char* gro
 std::string WriteThenRead(const std::string& json) {
   const std::optional<groom::Groom> input = json::ParseGroomJson(json);
   if (!input) return "unparsed input";
-  const groom::ValidGroom valid = groom::ValidateGroomDocument(*input);
+  const groom::CheckedGroom checked = groom::ValidateGroomDocument(*input);
   std::ostringstream archive(std::ios::binary);
-  abc_export::WriteGroomArchive(*input, valid, archive);
+  abc_export::WriteGroomArchive(*input, checked, archive);
   const std::string bytes = archive.str();
   const groom::Groom output = abc_import::ImportAlembicGroomFromBytes(std::as_bytes(std::span(bytes)));
   return MemberText(output, "point_attributes") + MemberText(output, "strand_attributes") +

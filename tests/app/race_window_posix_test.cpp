@@ -33,6 +33,7 @@ using test_support::RunTraced;
 using test_support::TempDir;
 using test_support::TemporaryFilesIn;
 using test_support::TracedRun;
+using test_support::WithoutUnnamedFile;
 using test_support::WriteFile;
 using Names = std::vector<std::string>;
 
@@ -151,65 +152,91 @@ TEST_P(BothOperations, FileMovedOntoTheDestinationDuringTheCommitSurvives) {
   }
 }
 
-// A termination signal at any step leaves no temporary file. Before the commit it ends the
-// process by that signal and no destination exists; once the output is at its destination the
-// run finishes as if there had been none: "OK", status 0, the complete destination.
+// A termination signal at any step leaves no temporary file, whether the output is made without
+// a name or, where the file system has no such files, under the temporary name. Before the
+// commit it ends the process by that signal and no destination exists; once the output is at
+// its destination the run finishes as if there had been none: "OK", status 0, the complete
+// destination.
 TEST_P(BothOperations, TerminationSignalsRemoveTheTemporaryFileOrLetTheCommittedRunFinish) {
   const std::string reference = ReferenceOutput(GetParam());
-  Workspace probe(GetParam());
-  const std::vector<CallSite> sites = CallSitesFrom(probe, {"-e", "trace=openat,write,fsync,renameat2"}, [](const std::string& line) {
-    return line.find("O_EXCL") != std::string::npos;  // the temporary file's creation
-  });
-  ASSERT_GE(sites.size(), 4u);
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-    bool committed = false;
-    for (const CallSite& site : sites) {
-      SCOPED_TRACE(std::string(strsignal(signal_number)) + " after " + Describe(site));
-      Workspace workspace(GetParam());
-      bool sent = false;
-      const TracedRun run =
-          RunTraced(StopAt(site), workspace.Arguments(), workspace.dir.path(), [&](const std::string& line, pid_t pid) {
-            if (sent || !IsStopped(line)) return;
-            Release(pid, signal_number);
-            sent = true;
-          });
-      ASSERT_TRUE(sent);
-      EXPECT_EQ(TemporaryFilesIn(workspace.dir.path()), Names{});
-      committed = committed || site.name == "renameat2";
-      if (committed) {
-        EXPECT_EQ(run.signal, 0);
-        EXPECT_EQ(run.exit_status, 0) << run.err;
-        EXPECT_EQ(run.out, "OK\n");
-        EXPECT_EQ(ReadFile(workspace.Output()), reference);
-      } else {
-        EXPECT_EQ(run.signal, signal_number) << "status " << run.exit_status << " " << run.err;
-        EXPECT_FALSE(fs::exists(workspace.Output()));
+  const Names calls{"-e", "trace=openat,write,fsync,linkat,renameat2"};
+  for (const bool named : {false, true}) {
+    Workspace probe(GetParam());
+    const Names staging = named ? WithoutUnnamedFile(RunTraced(calls, probe.Arguments(), probe.dir.path())) : Names{};
+    Workspace staged_probe(GetParam());
+    Names options = calls;
+    options.insert(options.end(), staging.begin(), staging.end());
+    const std::vector<CallSite> sites = CallSitesFrom(staged_probe, options, test_support::IsOutputCreation);
+    ASSERT_GE(sites.size(), 4u);
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+      bool committed = false;
+      for (const CallSite& site : sites) {
+        // A stop at an openat would replace the injection that makes the run stage under the
+        // name; the first write after the creation stands for it.
+        if (named && site.name == "openat") continue;
+        SCOPED_TRACE(std::string(strsignal(signal_number)) + " after " + Describe(site) + (named ? ", named" : ""));
+        Workspace workspace(GetParam());
+        bool sent = false;
+        Names stop = staging;
+        stop.insert(stop.end(), {"-e", "trace=openat," + site.name});
+        const Names after = test_support::StopAfter(site);
+        stop.insert(stop.end(), after.begin(), after.end());
+        const TracedRun run =
+            RunTraced(stop, workspace.Arguments(), workspace.dir.path(), [&](const std::string& line, pid_t pid) {
+              if (sent || !IsStopped(line)) return;
+              Release(pid, signal_number);
+              sent = true;
+            });
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(TemporaryFilesIn(workspace.dir.path()), Names{});
+        committed = committed || site.name == "renameat2" || site.name == "linkat";
+        if (committed) {
+          EXPECT_EQ(run.signal, 0);
+          EXPECT_EQ(run.exit_status, 0) << run.err;
+          EXPECT_EQ(run.out, "OK\n");
+          EXPECT_EQ(ReadFile(workspace.Output()), reference);
+        } else {
+          EXPECT_EQ(run.signal, signal_number) << "status " << run.exit_status << " " << run.err;
+          EXPECT_FALSE(fs::exists(workspace.Output()));
+        }
       }
     }
   }
 }
 
-// "OK" comes only after the temporary file was flushed before the commit and the folder after it.
+// "OK" comes only after the output file was flushed before the commit and the folder after it,
+// for a file without a name as for the temporary file.
 TEST_P(BothOperations, OutputAndItsNameAreFlushedBeforeOk) {
-  Workspace workspace(GetParam());
-  const TracedRun run = RunTraced({"-e", "trace=openat,fsync,fdatasync,renameat2"}, workspace.Arguments(),
-                                  workspace.dir.path());
-  ASSERT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(run.out, "OK\n");
-  // The descriptors of the folder and of the temporary file, then the order of the calls.
-  std::string folder_fd, temporary_fd;
-  std::vector<std::string> steps;
-  for (const std::string& line : run.trace) {
-    const std::string result = line.substr(line.rfind("= ") + 2);
-    if (line.find("O_DIRECTORY") != std::string::npos) folder_fd = result;
-    if (line.find("O_EXCL") != std::string::npos) temporary_fd = result;
-    if (line.find("fsync(") != std::string::npos || line.find("fdatasync(") != std::string::npos) {
-      const std::string fd = line.substr(line.find('(') + 1, line.find(')') - line.find('(') - 1);
-      steps.push_back(fd == temporary_fd ? "flush file" : fd == folder_fd ? "flush folder" : "flush " + fd);
+  const Names calls{"-e", "trace=openat,fsync,fdatasync,linkat,renameat2"};
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    Workspace probe(GetParam());
+    Names options = calls;
+    if (named) {
+      const Names staging = WithoutUnnamedFile(RunTraced(calls, probe.Arguments(), probe.dir.path()));
+      options.insert(options.end(), staging.begin(), staging.end());
     }
-    if (line.find("renameat2(") != std::string::npos) steps.push_back("commit");
+    Workspace workspace(GetParam());
+    const TracedRun run = RunTraced(options, workspace.Arguments(), workspace.dir.path());
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, "OK\n");
+    // The descriptors of the folder and of the output file, then the order of the calls.
+    std::string folder_fd, output_fd;
+    std::vector<std::string> steps;
+    for (const std::string& line : run.trace) {
+      const std::string result = line.substr(line.rfind("= ") + 2);
+      if (line.find("O_DIRECTORY") != std::string::npos) folder_fd = result;
+      if (test_support::IsOutputCreation(line) && result.find("E") == std::string::npos) output_fd = result;
+      if (line.find("fsync(") != std::string::npos || line.find("fdatasync(") != std::string::npos) {
+        const std::string fd = line.substr(line.find('(') + 1, line.find(')') - line.find('(') - 1);
+        steps.push_back(fd == output_fd ? "flush file" : fd == folder_fd ? "flush folder" : "flush " + fd);
+      }
+      if (line.find("renameat2(") != std::string::npos || line.find("linkat(") != std::string::npos) {
+        steps.push_back("commit");
+      }
+    }
+    EXPECT_EQ(steps, (Names{"flush file", "commit", "flush folder"}));
   }
-  EXPECT_EQ(steps, (Names{"flush file", "commit", "flush folder"}));
 }
 
 // With standard output a closed pipe or a full device, the run is still a success.
@@ -252,7 +279,12 @@ TEST_P(BothOperations, LongestDestinationNamesConvert) {
     std::vector<std::string> arguments = workspace.Arguments();
     arguments[2] = name;
     std::string temporary;
-    const TracedRun run = RunTraced({"-e", "trace=openat"}, arguments, workspace.dir.path());
+    // The temporary name is what is shortened: the run is made to stage under it.
+    Workspace probe(GetParam());
+    std::vector<std::string> options{"-e", "trace=openat"};
+    const Names staging = WithoutUnnamedFile(RunTraced(options, arguments, probe.dir.path()));
+    options.insert(options.end(), staging.begin(), staging.end());
+    const TracedRun run = RunTraced(options, arguments, workspace.dir.path());
     for (const std::string& line : CallsNamed(run.trace, "openat")) {
       if (line.find("O_EXCL") != std::string::npos) temporary = line.substr(line.find('"') + 1);
     }

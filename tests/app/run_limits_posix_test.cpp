@@ -5,6 +5,7 @@
 // system's length limit.
 
 #include "app/error_line.h"
+#include "app/file_systems.h"
 #include "app/test_support.h"
 #include "app/traced_run.h"
 
@@ -14,8 +15,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <string>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,6 +32,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::AppendOnlyFlag;
 using test_support::ErrorLine;
 using test_support::IsStopped;
 using test_support::ListDirectory;
@@ -213,57 +213,41 @@ TEST_P(UnderLimits, FailedFolderFlushTakesTheCommitBack) {
   }
 }
 
-// The append-only flag set on a folder (names can be made there, but neither removed nor
-// renamed) for as long as the object lives; `set` is false where it cannot be (no
-// administrator, or a file system without the flag).
-struct AppendOnlyFlag {
-  explicit AppendOnlyFlag(const fs::path& folder) : descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
-    int flags = 0;
-    if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) != 0) return;
-    flags |= FS_APPEND_FL;
-    set = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  ~AppendOnlyFlag() {
-    int flags = 0;
-    if (set && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags &= ~FS_APPEND_FL;
-      ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+// An append-only folder takes the output made without a name: naming it is all the commit
+// does. Where the output is staged under the temporary name instead (a file system without
+// unnamed files), that name could be neither committed nor removed: the run fails before it
+// makes one, with the error its commit would have met.
+TEST_P(UnderLimits, AppendOnlyFolderTakesTheUnnamedOutputOrFailsBeforeAnythingIsWritten) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    Workspace workspace(GetParam());
+    const fs::path folder = workspace.dir / "append_only";
+    fs::create_directory(folder);
+    const AppendOnlyFlag append_only(folder);
+    if (!append_only.set) GTEST_SKIP() << "the append-only flag cannot be set here";
+    const std::string output = (folder / GetParam().output).string();
+    const Names arguments{GetParam().word, (workspace.dir / "in").string(), output};
+    Names options{"-e", "trace=openat"};
+    if (named) {
+      TempDir probe;
+      const Names probe_arguments{GetParam().word, (workspace.dir / "in").string(), (probe / "out").string()};
+      const Names staging = test_support::WithoutUnnamedFile(RunTraced(options, probe_arguments, probe.path()));
+      options.insert(options.end(), staging.begin(), staging.end());
     }
-    ::close(descriptor);
-  }
-  int descriptor;
-  bool set = false;
-};
-
-// In an append-only folder the temporary file could be neither committed nor removed: the run
-// fails before it makes one, with the error its commit would have met.
-TEST_P(UnderLimits, AppendOnlyFolderFailsBeforeAnythingIsWritten) {
-  Workspace workspace(GetParam());
-  const fs::path folder = workspace.dir / "append_only";
-  fs::create_directory(folder);
-  const AppendOnlyFlag append_only(folder);
-  if (!append_only.set) GTEST_SKIP() << "the append-only flag cannot be set here";
-  const std::string output = (folder / GetParam().output).string();
-  const test_support::RunResult run =
-      test_support::RunGroomIo({GetParam().word, (workspace.dir / "in").string(), output}, workspace.dir.path());
-  EXPECT_EQ(run.exit_status, 2);
-  EXPECT_EQ(run.out, "");
-  const std::string start = "MIRAVEL_GROOM_IO_ERROR: rename: Operation not permitted: \"" + output + ".tmp_";
-  const std::string end = "\", \"" + output + "\"\n";
-  EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
-  EXPECT_TRUE(run.err.ends_with(end)) << run.err;
-  EXPECT_EQ(ListDirectory(folder), Names{});
-}
-
-// Whether a user other than the owner may run `program`: the file executable by others and
-// every folder above it searchable by them.
-bool OthersMayRun(const fs::path& program) {
-  const auto others_may_enter = [](const fs::path& path) {
-    return (fs::status(path).permissions() & fs::perms::others_exec) != fs::perms::none;
-  };
-  for (fs::path path = program;; path = path.parent_path()) {
-    if (!others_may_enter(path)) return false;
-    if (path == path.root_path()) return true;
+    const TracedRun run = RunTraced(options, arguments, workspace.dir.path());
+    if (!named) {
+      EXPECT_EQ(run.exit_status, 0) << run.err;
+      EXPECT_EQ(run.out, "OK\n");
+      EXPECT_EQ(ListDirectory(folder), Names{GetParam().output});
+      continue;
+    }
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::string start = "MIRAVEL_GROOM_IO_ERROR: rename: Operation not permitted: \"" + output + ".tmp_";
+    const std::string end = "\", \"" + output + "\"\n";
+    EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+    EXPECT_TRUE(run.err.ends_with(end)) << run.err;
+    EXPECT_EQ(ListDirectory(folder), Names{});
   }
 }
 
@@ -271,7 +255,7 @@ bool OthersMayRun(const fs::path& program) {
 // to be flushed: its file system is flushed through the new file, and a failure of that flush
 // is reported like any other.
 TEST_P(UnderLimits, WriteOnlyFolderIsFlushedThroughTheNewFile) {
-  if (::geteuid() == 0 && !OthersMayRun(fs::absolute(MIRAVEL_GROOM_IO_BINARY))) {
+  if (::geteuid() == 0 && !test_support::OthersMayRun(fs::absolute(MIRAVEL_GROOM_IO_BINARY))) {
     GTEST_SKIP() << "run as root, and an ordinary user cannot reach the built program";
   }
   for (const bool flush_fails : {false, true}) {

@@ -72,6 +72,9 @@ inline TracedRun RunTraced(const std::vector<std::string>& strace_options, const
         ::chdir(working_directory.c_str()) != 0) {
       ::_exit(127);
     }
+    // A test started in the background or under nohup inherits these ignored, and the program
+    // keeps what it was started to ignore: the signals a test sends would change nothing.
+    for (const int signal_number : {SIGINT, SIGQUIT, SIGHUP}) ::signal(signal_number, SIG_DFL);
     // The leak checker of a sanitizer build cannot run under a tracer and would fail the run.
     const char* sanitizer_options = ::getenv("ASAN_OPTIONS");
     const std::string options = std::string(sanitizer_options ? sanitizer_options : "") + ":detect_leaks=0";
@@ -172,6 +175,24 @@ inline bool IsLockBusy(const std::string& line) {
 inline void Release(pid_t pid, int signal_number = 0) {
   if (signal_number != 0) ::kill(pid, signal_number);
   ::kill(pid, SIGCONT);
+}
+
+// A trace line of the creation of the output file: one without a name, or the named temporary file.
+inline bool IsOutputCreation(const std::string& line) {
+  return line.find("O_TMPFILE") != std::string::npos || line.find("O_EXCL") != std::string::npos;
+}
+
+// strace options under which the file without a name cannot be made (its open fails as on a file
+// system that has none), so the run stages its output under the temporary name; from `probe`, a
+// trace of openat calls (at least) of an undisturbed run. The run's trace must include openat.
+inline std::vector<std::string> WithoutUnnamedFile(const TracedRun& probe) {
+  const std::vector<std::string> openats = CallsNamed(probe.trace, "openat");
+  for (std::size_t index = 0; index < openats.size(); ++index) {
+    if (openats[index].find("O_TMPFILE") != std::string::npos) {
+      return {"-e", "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(index + 1)};
+    }
+  }
+  throw std::runtime_error("the run made no file without a name");
 }
 
 inline bool IsTemporaryName(const std::string& name) { return name.find(".tmp_") != std::string::npos; }

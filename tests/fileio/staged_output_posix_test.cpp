@@ -115,8 +115,10 @@ TEST(OutputFileBuffer, NeverFollowsALinkAlreadyThere) {
   platform::OutputFolder folder;
   ASSERT_FALSE(platform::OpenOutputFolder(dir.path(), folder));
   platform::FileIdentity identity;
+  platform::NativeFile held;
+  std::error_code error;
   std::filesystem::create_symlink(dir / "victim", dir / "planted");
-  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "planted", identity), nullptr);
+  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "planted", identity, held, error), nullptr);
   EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
 }
 

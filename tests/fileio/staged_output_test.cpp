@@ -78,18 +78,19 @@ TEST(StagedOutputDiscard, RemovesOnlyTheTemporaryFileItCreated) {
   TempDir dir;
   {
     StagedOutput staged = StagedOutput::Prepare(dir / "out.json", 9);
+    std::error_code error;
     staged.Discard();  // nothing there yet
     WriteFile(staged.TemporaryPath(), "not ours");
     staged.Discard();
     EXPECT_EQ(ReadFile(staged.TemporaryPath()), "not ours");
     std::filesystem::remove(staged.TemporaryPath());
 
-    ASSERT_NE(staged.CreateTemporary(), nullptr);
+    ASSERT_NE(staged.CreateTemporary(error), nullptr);
     staged.Discard();
     EXPECT_EQ(ListDirectory(dir.path()), Names{});
 
     // A file moved onto the temporary name after creation is not the one that was created.
-    ASSERT_NE(staged.CreateTemporary(), nullptr);
+    ASSERT_NE(staged.CreateTemporary(error), nullptr);
     WriteFile(dir / "other", "moved in");
     std::filesystem::rename(dir / "other", staged.TemporaryPath());
   }  // leaving the scope discards
@@ -175,8 +176,10 @@ TEST(OutputFileBuffer, NeverOpensWhatIsAlreadyThere) {
   platform::OutputFolder folder;
   ASSERT_FALSE(platform::OpenOutputFolder(dir.path(), folder));
   platform::FileIdentity identity;
+  platform::NativeFile held;
+  std::error_code error;
   WriteFile(dir / "existing", "keep");
-  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "existing", identity), nullptr);
+  EXPECT_EQ(OutputFileBuffer::CreateExclusive(folder, "existing", identity, held, error), nullptr);
   EXPECT_EQ(ReadFile(dir / "existing"), "keep");
 }
 

@@ -112,11 +112,11 @@ TEST(RemoveEveryMember, MatchesRemovingOneAfterTheOther) {
   }
 }
 
-TEST(RemoveMemberAt, MovesTheLastMemberIntoTheSlot) {
+TEST(RemoveAtSlot, MovesTheLastMemberIntoTheSlot) {
   Object object = ParseObject(R"({"a":1,"b":2,"c":3,"d":4})");
-  RemoveMemberAt(object, 1);
+  EXPECT_TRUE(RemoveAtSlot(object, 1));
   EXPECT_EQ(CompactText(object), R"({"a":1,"d":4,"c":3})");
-  RemoveMemberAt(object, 2);
+  EXPECT_FALSE(RemoveAtSlot(object, 2));
   EXPECT_EQ(CompactText(object), R"({"a":1,"d":4})");
 }
 

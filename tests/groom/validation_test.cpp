@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace groom {
@@ -26,7 +28,7 @@ constexpr const char* kConvention = "Export requires explicit Unreal centimeter 
 constexpr const char* kLength = "Attribute length differs from its domain";
 
 std::string ValidationMessage(const Groom& groom) {
-  return test_support::MessageOf([&] { ValidateGroomDocument(groom); });
+  return test_support::MessageOf([&] { (void)ValidateGroomDocument(groom); });
 }
 
 // Two strands (S = 2) of two and three points (N = 5), then `extra` members.
@@ -229,27 +231,29 @@ TEST(ValidateGroomDocument, PointLimit) {
 TEST(ValidateGroomDocument, ConvertsStrandsAndAttributesInMemberOrder) {
   const Groom groom = ParseGroom(Points(R"("groom_width":[0,0.5,1,1.5,2],"groom_uv":[[0,1],[1,0],[0,0],[1,1],[2,2]])") +
                                  "");
-  const ValidGroom valid = ValidateGroomDocument(groom);
-  EXPECT_EQ(valid.strands.positions,
+  const CheckedGroom checked = ValidateGroomDocument(groom);
+  EXPECT_EQ(checked.strands.positions,
             (std::vector<Imath::V3f>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}}));
-  EXPECT_EQ(valid.strands.counts, (std::vector<std::int32_t>{2, 3}));
-  ASSERT_EQ(valid.collections[0].size(), 2u);
-  EXPECT_EQ(valid.collections[0][0].name, "groom_width");
-  EXPECT_EQ(std::get<std::vector<float>>(valid.collections[0][0].values),
+  EXPECT_EQ(checked.strands.counts, (std::vector<std::int32_t>{2, 3}));
+  ASSERT_EQ(checked.collections[0].size(), 2u);
+  EXPECT_EQ(checked.collections[0][0].name, "groom_width");
+  EXPECT_EQ(std::get<std::vector<float>>(ValuesToWrite(checked.collections[0][0])),
             (std::vector<float>{0, 0.5f, 1, 1.5f, 2}));
-  EXPECT_EQ(valid.collections[0][1].name, "groom_uv");
-  EXPECT_EQ(std::get<std::vector<Imath::V2f>>(valid.collections[0][1].values)[4], Imath::V2f(2, 2));
-  EXPECT_TRUE(valid.collections[1].empty());
-  EXPECT_TRUE(valid.collections[2].empty());
+  EXPECT_EQ(checked.collections[0][1].name, "groom_uv");
+  EXPECT_EQ(std::get<std::vector<Imath::V2f>>(ValuesToWrite(checked.collections[0][1]))[4], Imath::V2f(2, 2));
+  EXPECT_TRUE(checked.collections[1].empty());
+  EXPECT_TRUE(checked.collections[2].empty());
 
+  // Attributes that do not convert hold no values: asked for them, they throw their failure.
   const Groom deferred = ParseGroom(Strands(R"("groom_id":[1,2],"groom_v":[[1,2,3,4],[1,2,3,4]],"groom_s":["a",1])"));
-  const ValidGroom with_failures = ValidateGroomDocument(deferred);
+  const CheckedGroom with_failures = ValidateGroomDocument(deferred);
   ASSERT_EQ(with_failures.collections[1].size(), 3u);
-  EXPECT_EQ(with_failures.collections[1][0].failure, nullptr);
-  EXPECT_EQ(std::get<std::vector<std::int32_t>>(with_failures.collections[1][0].values),
+  EXPECT_EQ(std::get<std::vector<std::int32_t>>(ValuesToWrite(with_failures.collections[1][0])),
             (std::vector<std::int32_t>{1, 2}));
-  EXPECT_STREQ(with_failures.collections[1][1].failure, "Only vec2/vec3 groom attributes are supported");
-  EXPECT_STREQ(with_failures.collections[1][2].failure, "Mixed string attribute types");
+  EXPECT_EQ(test_support::MessageOf([&] { (void)ValuesToWrite(with_failures.collections[1][1]); }),
+            "Only vec2/vec3 groom attributes are supported");
+  EXPECT_EQ(test_support::MessageOf([&] { (void)ValuesToWrite(with_failures.collections[1][2]); }),
+            "Mixed string attribute types");
 }
 
 // The numbers of a plain array in row order, and its width (0 for an array of numbers).
@@ -343,7 +347,13 @@ Value* MemberAt(Groom& groom, const std::vector<const char*>& path) {
   return target;
 }
 
-void ExpectSameConversion(const ValidGroom& actual, const ValidGroom& expected, const std::string& what) {
+// An attribute's kind failure and no values, or no message and its values.
+std::pair<std::string, AttributeValues> MessageOrValues(const TypedAttribute& attribute) {
+  if (const KindFailure* failure = std::get_if<KindFailure>(&attribute.converted)) return {failure->message, {}};
+  return {"", std::get<AttributeValues>(attribute.converted)};
+}
+
+void ExpectSameConversion(const CheckedGroom& actual, const CheckedGroom& expected, const std::string& what) {
   EXPECT_EQ(actual.strands.positions, expected.strands.positions) << what;
   EXPECT_EQ(actual.strands.counts, expected.strands.counts) << what;
   for (std::size_t i = 0; i < expected.collections.size(); ++i) {
@@ -352,8 +362,7 @@ void ExpectSameConversion(const ValidGroom& actual, const ValidGroom& expected, 
       const TypedAttribute& a = actual.collections[i][k];
       const TypedAttribute& e = expected.collections[i][k];
       EXPECT_EQ(a.name, e.name) << what;
-      EXPECT_TRUE(a.values == e.values) << what << ": " << e.name;
-      EXPECT_EQ(std::string(a.failure ? a.failure : ""), std::string(e.failure ? e.failure : "")) << what;
+      EXPECT_TRUE(MessageOrValues(a) == MessageOrValues(e)) << what << ": " << e.name;
     }
   }
 }

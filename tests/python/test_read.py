@@ -36,8 +36,9 @@ def check_numeric_arrays(groom):
 
 
 def check_against_expected(archive, expected_bytes):
-    # The program writes the document's bytes; encoded surrogates there are read as such.
-    expected_text = expected_bytes.decode("utf-8", "surrogatepass")
+    # The program writes the document's bytes; what is not UTF-8 there (encoded surrogates
+    # among them) is read byte by byte, as os.fsdecode reads it.
+    expected_text = expected_bytes.decode("utf-8", "surrogateescape")
     if expected_text.startswith(ERROR_PREFIX):
         with pytest.raises(miravel_groom_io.Error) as raised:
             miravel_groom_io.read(archive)

@@ -70,6 +70,18 @@ def test_export_documents_give_the_programs_archive(path, folder):
     assert (folder / "numpy.abc").read_bytes() == expected
 
 
+@pytest.mark.parametrize("path", EXPORT_DOCUMENTS, ids=lambda p: p.stem)
+def test_document_bytes_are_the_programs_read_of_the_archive(path, folder):
+    groom = load_unique(path)
+    if groom is None:
+        pytest.skip("the document repeats a member name")
+    program_archive(path, folder)
+    assert run_program("read", str(folder / "program.abc"), str(folder / "program.json")) is None
+    expected = (folder / "program.json").read_bytes()
+    assert miravel_groom_io.document_bytes(groom) == expected
+    assert miravel_groom_io.document_bytes(with_numpy_arrays(groom)[0]) == expected
+
+
 def minimal(**members):
     groom = {"positions": [[0, 0, 0], [0, 0, 1.5]], "counts": [2], "coordinates": "UE_ASSET_Z_UP_LEFT_HANDED_CM"}
     groom.update(members)
@@ -142,6 +154,9 @@ def test_refused_documents_fail_with_the_programs_message(groom, folder):
         miravel_groom_io.write(groom, folder / "module.abc")
     assert escaped(str(raised.value)) == expected
     assert list(folder.iterdir()) == [text]  # no archive, no staged file
+    with pytest.raises(miravel_groom_io.Error) as raised:
+        miravel_groom_io.document_bytes(groom)
+    assert escaped(str(raised.value)) == expected
 
 
 def test_accepted_edge_documents_match_the_program(folder):

@@ -30,17 +30,31 @@ std::optional<FileIdentity> DanglingLinkAt(int folder, const char* name) {
 }
 
 // Where the file system has no no-replace rename, a hard link followed by removing the old
-// name gives the same guarantee (the link fails on anything at the destination).
+// name gives the same guarantee (the link fails on anything at the destination). A temporary
+// name that cannot be removed (an append-only folder whose flags could not be read) takes the
+// destination back with it where it can; what stays is reported with the error.
 std::error_code LinkThenUnlink(int folder, const char* from, const FileIdentity& identity, const char* to,
                                CommitResult& result) {
   if (::linkat(folder, from, folder, to, 0) != 0) {
     if (errno != EEXIST) return LastError();
     return {};
   }
-  // The destination is complete now; a temporary name that cannot be removed is only litter.
-  posix::UnlinkIfIdentity(folder, from, identity);
-  result.outcome = CommitOutcome::committed;
-  return {};
+  if (posix::RemoveIfIdentity(folder, from, identity) != Removal::kept) {
+    result.outcome = CommitOutcome::committed;
+    return {};
+  }
+  const std::error_code error = LastError();
+  if (posix::RemoveIfIdentity(folder, to, identity) != Removal::removed) result.outcome = CommitOutcome::committed;
+  return error;
+}
+
+// Gives the unnamed file `held` the name `to`; fails with EEXIST on anything there. Naming a
+// file through its handle alone is refused to a process without the capability on older
+// systems (ENOENT): /proc names it then.
+int LinkUnnamed(int folder, const NativeFile& held, const char* to) {
+  if (::linkat(Descriptor(held), "", folder, to, AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT) return -1;
+  return ::linkat(AT_FDCWD, posix::ProcessFdPath(Descriptor(held)).c_str(), folder, to, AT_SYMLINK_FOLLOW);
 }
 
 // The longest a run holding the folder's lock is waited for. A run holds it for a few calls
@@ -88,27 +102,15 @@ std::optional<std::filesystem::path> LinkTarget(int folder, const char* name) {
   return target;
 }
 
-// Replaces a dangling link at `to`, under the folder's lock. The two names are swapped
-// atomically and what came back under `from` is inspected there: a test at `to` followed by a
-// replacing rename would leave a window in which a file moved to `to` is overwritten. Under
-// the lock no run of this program changes `to` meanwhile (a no-replace rename cannot succeed
-// while the link is there); only another program can, and then its file is swapped back at
-// once. A run committing the link's target needs no lock, so the link that came back must
-// still dangle too.
-std::error_code ReplaceDanglingLink(int folder, const char* from, const char* to, CommitResult& result) {
-  const FolderCommitLock lock(folder);
-  // Without the lock nothing tells this run apart from another one between the two swaps:
-  // the link counts as taken.
-  if (!lock.Locked()) return {};
-  // The destination may have changed while the lock was awaited: a run that held it may have
-  // replaced the link, or the link may be gone.
-  if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) {
-    result.outcome = CommitOutcome::committed;
-    return {};
-  }
-  if (errno != EEXIST) return LastError();
-  const std::optional<FileIdentity> link = DanglingLinkAt(folder, to);
-  if (!link) return {};
+// Replaces the dangling link `link` at `to` with `from`, under the folder's lock. The two names
+// are swapped atomically and what came back under `from` is inspected there: a test at `to`
+// followed by a replacing rename would leave a window in which a file moved to `to` is
+// overwritten. Under the lock no run of this program changes `to` meanwhile (a no-replace
+// commit cannot succeed while the link is there); only another program can, and then its file
+// is swapped back at once. A run committing the link's target needs no lock, so the link that
+// came back must still dangle too.
+std::error_code ExchangeWithDanglingLink(int folder, const char* from, const char* to, const FileIdentity& link,
+                                         CommitResult& result) {
   if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) != 0) {
     // No exchange on this file system: there is no safe way to replace the link.
     if (errno == EINVAL || errno == ENOSYS) return {};
@@ -117,27 +119,51 @@ std::error_code ReplaceDanglingLink(int folder, const char* from, const char* to
   if (DanglingLinkAt(folder, from) == link) {
     // Ours is in place; a link that cannot be removed stays under the temporary name.
     result.replaced_link = LinkTarget(folder, from);
-    posix::UnlinkIfIdentity(folder, from, *link);
+    posix::UnlinkIfIdentity(folder, from, link);
     result.outcome = CommitOutcome::committed;
     return {};
   }
-  if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) != 0) return LastError();
+  if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) != 0) {
+    result.displaced = true;
+    return LastError();
+  }
   return {};
 }
 
-// A folder that cannot be flushed itself is flushed with its whole file system, through the
-// file just committed to it (the folder itself cannot be opened for that).
-std::error_code FlushFileSystemThrough(int folder, const char* name, const FileIdentity& committed) {
-  int descriptor = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0 && errno == EACCES) descriptor = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return LastError();
-  const NativeFile file(descriptor);
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return LastError();
-  // Another object at the name may lie on another file system (a folder mounted over it).
-  if (posix::IdentityOf(status) != committed) return std::make_error_code(std::errc::no_such_file_or_directory);
-  if (RetryOnInterrupt([&] { return ::syncfs(descriptor); }) != 0) return LastError();
-  return {};
+// Without the lock nothing tells this run apart from another one between the two swaps: the
+// link then counts as taken. The destination may have changed while the lock was awaited: a run
+// that held it may have replaced the link, or the link may be gone.
+std::error_code ReplaceDanglingLink(int folder, const char* from, const char* to, CommitResult& result) {
+  const FolderCommitLock lock(folder);
+  if (!lock.Locked()) return {};
+  if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) {
+    result.outcome = CommitOutcome::committed;
+    return {};
+  }
+  if (errno != EEXIST) return LastError();
+  const std::optional<FileIdentity> link = DanglingLinkAt(folder, to);
+  if (!link) return {};
+  return ExchangeWithDanglingLink(folder, from, to, *link, result);
+}
+
+// The same for the unnamed file, which is given the name `from` only for the exchange.
+std::error_code ReplaceDanglingLinkWithUnnamed(const OutputFolder& output_folder, const NativeFile& held,
+                                               const char* from, const char* to, CommitResult& result) {
+  // In a folder whose names cannot be removed the exchange would fail and leave that name.
+  if (CheckNamesRemovable(output_folder)) return {};
+  const int folder = Descriptor(output_folder.handle);
+  const FolderCommitLock lock(folder);
+  if (!lock.Locked()) return {};
+  if (LinkUnnamed(folder, held, to) == 0) {
+    result.outcome = CommitOutcome::committed;
+    return {};
+  }
+  if (errno != EEXIST) return LastError();
+  const std::optional<FileIdentity> link = DanglingLinkAt(folder, to);
+  if (!link) return {};
+  if (LinkUnnamed(folder, held, from) != 0) return LastError();
+  result.named_temporary = true;
+  return ExchangeWithDanglingLink(folder, from, to, *link, result);
 }
 
 }  // namespace
@@ -160,6 +186,21 @@ std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesyste
   return ReplaceDanglingLink(at, from, to, result);
 }
 
+std::error_code CommitUnnamedNoReplace(const OutputFolder& folder, const NativeFile& held,
+                                       const std::filesystem::path& temporary, const std::filesystem::path& destination,
+                                       CommitResult& result) {
+  result = {};
+  const int at = Descriptor(folder.handle);
+  const char* to = destination.c_str();
+  if (LinkUnnamed(at, held, to) == 0) {
+    result.outcome = CommitOutcome::committed;
+    return {};
+  }
+  if (errno != EEXIST) return LastError();
+  if (!DanglingLinkAt(at, to)) return {};
+  return ReplaceDanglingLinkWithUnnamed(folder, held, temporary.c_str(), to, result);
+}
+
 std::error_code CommitReplacing(const OutputFolder& folder, const std::filesystem::path& temporary,
                                 const std::filesystem::path& destination) {
   const int at = Descriptor(folder.handle);
@@ -167,22 +208,24 @@ std::error_code CommitReplacing(const OutputFolder& folder, const std::filesyste
   return {};
 }
 
-std::error_code FlushFolder(const OutputFolder& folder, const std::filesystem::path& name,
-                            const FileIdentity& committed) {
+std::error_code FlushFolder(const OutputFolder& folder, const NativeFile& held) {
   if (RetryOnInterrupt([&] { return ::fsync(Descriptor(folder.handle)); }) == 0) return {};
   // EINVAL: a file system without folder flushes.
   if (errno == EINVAL) return {};
-  // EBADF: a folder held by a path handle.
-  if (errno != EBADF) return LastError();
-  return FlushFileSystemThrough(Descriptor(folder.handle), name.c_str(), committed);
+  // EBADF: a folder held by a path handle, which cannot be flushed itself; its whole file
+  // system is, through the committed file.
+  if (errno != EBADF || !held.IsOpen()) return LastError();
+  if (RetryOnInterrupt([&] { return ::syncfs(Descriptor(held)); }) != 0) return LastError();
+  return {};
 }
 
-void UndoCommit(const OutputFolder& folder, const std::filesystem::path& destination, const FileIdentity& committed,
-                const CommitResult& result) noexcept {
+Removal UndoCommit(const OutputFolder& folder, const std::filesystem::path& destination, const FileIdentity& committed,
+                   const CommitResult& result) noexcept {
   const int at = Descriptor(folder.handle);
-  if (!posix::UnlinkIfIdentity(at, destination.c_str(), committed) || !result.replaced_link) return;
+  const Removal removal = posix::RemoveIfIdentity(at, destination.c_str(), committed);
   // Fails, and leaves it alone, when something has taken the name meanwhile.
-  ::symlinkat(result.replaced_link->c_str(), at, destination.c_str());
+  if (removal == Removal::removed && result.replaced_link) ::symlinkat(result.replaced_link->c_str(), at, destination.c_str());
+  return removal;
 }
 
 }  // namespace platform

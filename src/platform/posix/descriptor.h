@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -27,6 +28,9 @@ auto RetryOnInterrupt(Call call) {
   return result;
 }
 
+// The name under /proc of this process's descriptor, which stands for its open file.
+inline std::string ProcessFdPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
 inline FileIdentity IdentityOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
@@ -40,10 +44,16 @@ inline std::optional<FileIdentity> IdentityAt(int folder, const char* name, mode
 }
 
 // Removes `name` from `folder` only when it is the file `identity`. Safe in a signal handler.
-inline bool UnlinkIfIdentity(int folder, const char* name, const FileIdentity& identity) noexcept {
+inline Removal RemoveIfIdentity(int folder, const char* name, const FileIdentity& identity) noexcept {
   struct stat status {};
-  if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || IdentityOf(status) != identity) return false;
-  return ::unlinkat(folder, name, 0) == 0;
+  if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || IdentityOf(status) != identity) {
+    return Removal::absent;
+  }
+  return ::unlinkat(folder, name, 0) == 0 ? Removal::removed : Removal::kept;
+}
+
+inline bool UnlinkIfIdentity(int folder, const char* name, const FileIdentity& identity) noexcept {
+  return RemoveIfIdentity(folder, name, identity) == Removal::removed;
 }
 
 }  // namespace platform::posix

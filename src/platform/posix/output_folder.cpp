@@ -42,6 +42,32 @@ std::error_code CheckNamesRemovable(const OutputFolder& folder) {
   return {};
 }
 
+bool FolderRemoved(const OutputFolder& folder) {
+  struct stat status {};
+  return ::fstat(Descriptor(folder.handle), &status) == 0 && status.st_nlink == 0;
+}
+
+std::error_code CreateUnnamed(const OutputFolder& folder, NativeFile& file, FileIdentity& identity) {
+#ifdef O_TMPFILE
+  const int descriptor = RetryOnInterrupt(
+      [&] { return ::openat(Descriptor(folder.handle), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666); });
+  if (descriptor < 0) return LastError();
+  NativeFile created(descriptor);
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return LastError();
+  // The commit names the file through /proc where the system refuses to name it through its
+  // handle alone: without /proc the named file is the way.
+  struct stat named {};
+  if (::stat(posix::ProcessFdPath(descriptor).c_str(), &named) != 0) return LastError();
+  if (IdentityOf(named) != IdentityOf(status)) return std::make_error_code(std::errc::not_supported);
+  file = std::move(created);
+  identity = IdentityOf(status);
+  return {};
+#else
+  return std::make_error_code(std::errc::not_supported);
+#endif
+}
+
 std::error_code CreateExclusive(const OutputFolder& folder, const std::filesystem::path& name, NativeFile& file,
                                 FileIdentity& identity) {
   const int at = Descriptor(folder.handle);
@@ -58,6 +84,12 @@ std::error_code CreateExclusive(const OutputFolder& folder, const std::filesyste
   file = std::move(created);
   identity = IdentityOf(status);
   return {};
+}
+
+void TakePermissionsOf(const OutputFolder& folder, const std::filesystem::path& name, const NativeFile& file) noexcept {
+  struct stat status {};
+  if (::fstatat(Descriptor(folder.handle), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (S_ISREG(status.st_mode)) ::fchmod(Descriptor(file), status.st_mode & 0777);
 }
 
 std::error_code WriteAll(const NativeFile& file, const char* data, std::size_t count) {
@@ -84,9 +116,16 @@ std::error_code FlushToStorage(const NativeFile& file) {
   return {};
 }
 
-bool RemoveIfSameFile(const OutputFolder& folder, const std::filesystem::path& name,
-                      const FileIdentity& identity) noexcept {
-  return posix::UnlinkIfIdentity(Descriptor(folder.handle), name.c_str(), identity);
+std::error_code HoldForCommit(const NativeFile& file, NativeFile& held) {
+  const int descriptor = ::fcntl(Descriptor(file), F_DUPFD_CLOEXEC, 0);
+  if (descriptor < 0) return LastError();
+  held = NativeFile(descriptor);
+  return {};
+}
+
+Removal RemoveIfSameFile(const OutputFolder& folder, const std::filesystem::path& name,
+                         const FileIdentity& identity) noexcept {
+  return posix::RemoveIfIdentity(Descriptor(folder.handle), name.c_str(), identity);
 }
 
 }  // namespace platform

@@ -26,6 +26,13 @@ std::error_code CommitNoReplace(const OutputFolder& folder, const std::filesyste
   return {};
 }
 
+// Never called: CreateUnnamed makes no file here.
+std::error_code CommitUnnamedNoReplace(const OutputFolder&, const NativeFile&, const std::filesystem::path&,
+                                       const std::filesystem::path&, CommitResult& result) {
+  result = {};
+  return std::make_error_code(std::errc::not_supported);
+}
+
 std::error_code CommitReplacing(const OutputFolder& folder, const std::filesystem::path& temporary,
                                 const std::filesystem::path& destination) {
   const std::wstring from = windows::SystemPath(folder.path / temporary);
@@ -34,12 +41,12 @@ std::error_code CommitReplacing(const OutputFolder& folder, const std::filesyste
   return windows::ErrorCode(::GetLastError());
 }
 
-std::error_code FlushFolder(const OutputFolder&, const std::filesystem::path&, const FileIdentity&) { return {}; }
+std::error_code FlushFolder(const OutputFolder&, const NativeFile&) { return {}; }
 
 // No link is ever replaced here: taking a commit back is removing its file.
-void UndoCommit(const OutputFolder& folder, const std::filesystem::path& destination, const FileIdentity& committed,
-                const CommitResult&) noexcept {
-  RemoveIfSameFile(folder, destination, committed);
+Removal UndoCommit(const OutputFolder& folder, const std::filesystem::path& destination, const FileIdentity& committed,
+                   const CommitResult&) noexcept {
+  return RemoveIfSameFile(folder, destination, committed);
 }
 
 }  // namespace platform

@@ -64,6 +64,14 @@ std::size_t MaxFileNameLength(const OutputFolder& folder) {
 // Windows folders have no append-only flag; what a folder's permissions allow, the calls find out.
 std::error_code CheckNamesRemovable(const OutputFolder&) { return {}; }
 
+// A held folder is opened without delete sharing, so it cannot be removed while held.
+bool FolderRemoved(const OutputFolder&) { return false; }
+
+// Windows has no file without a name that could be given one later.
+std::error_code CreateUnnamed(const OutputFolder&, NativeFile&, FileIdentity&) {
+  return std::make_error_code(std::errc::not_supported);
+}
+
 std::error_code CreateExclusive(const OutputFolder& folder, const std::filesystem::path& name, NativeFile& file,
                                 FileIdentity& identity) {
   // "file:stream" names a stream of "file": creating it would create "file" as well, and a
@@ -85,6 +93,9 @@ std::error_code CreateExclusive(const OutputFolder& folder, const std::filesyste
   identity = IdentityOf(information);
   return {};
 }
+
+// Windows files carry no POSIX permission bits; a replaced file's access list is not copied.
+void TakePermissionsOf(const OutputFolder&, const std::filesystem::path&, const NativeFile&) noexcept {}
 
 std::error_code WriteAll(const NativeFile& file, const char* data, std::size_t count) {
   constexpr std::size_t kMostPerCall = std::size_t{1} << 30;  // WriteFile counts in 32 bits
@@ -116,30 +127,32 @@ std::error_code FlushToStorage(const NativeFile& file) {
   return {};
 }
 
-bool RemoveIfSameFile(const OutputFolder& folder, const std::filesystem::path& name,
-                      const FileIdentity& identity) noexcept {
+// An open handle would stand in the way of the rename.
+std::error_code HoldForCommit(const NativeFile&, NativeFile&) { return {}; }
+
+Removal RemoveIfSameFile(const OutputFolder& folder, const std::filesystem::path& name,
+                         const FileIdentity& identity) noexcept {
   try {
     return windows::RemoveIfSameFile(SystemPath(folder.path / name).c_str(), identity);
   } catch (const std::exception&) {
-    return false;  // no memory for the path
+    return Removal::kept;  // no memory for the path
   }
 }
 
 namespace windows {
 
-bool RemoveIfSameFile(const wchar_t* path, const FileIdentity& identity) noexcept {
+Removal RemoveIfSameFile(const wchar_t* path, const FileIdentity& identity) noexcept {
   // Opened, tested and deleted through one handle, so what is tested is what is deleted; a
   // link at the name is examined itself.
   const NativeFile file = AdoptHandle(::CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES,
                                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                     OPEN_EXISTING,
                                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.IsOpen()) return false;
+  if (!file.IsOpen()) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? Removal::absent : Removal::kept;
   BY_HANDLE_FILE_INFORMATION information{};
-  if (!::GetFileInformationByHandle(HandleOf(file), &information) || IdentityOf(information) != identity) {
-    return false;
-  }
-  return DeleteOnClose(file);
+  if (!::GetFileInformationByHandle(HandleOf(file), &information)) return Removal::kept;
+  if (IdentityOf(information) != identity) return Removal::absent;
+  return DeleteOnClose(file) ? Removal::removed : Removal::kept;
 }
 
 }  // namespace windows

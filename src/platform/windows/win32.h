@@ -40,7 +40,7 @@ struct LocalFreeDeleter {
 
 // Deletes the object at `path` (a link itself, not its target) only when it is the file
 // `identity`; it goes once its last handle is closed.
-bool RemoveIfSameFile(const wchar_t* path, const FileIdentity& identity) noexcept;
+Removal RemoveIfSameFile(const wchar_t* path, const FileIdentity& identity) noexcept;
 
 std::string Utf8FromWide(std::wstring_view wide);
 std::wstring WideFromUtf8(std::string_view utf8);
