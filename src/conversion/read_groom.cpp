@@ -5,29 +5,19 @@
 #include "json/json_text.h"
 
 #include <stdexcept>
-#include <utility>
 
 namespace conversion {
-namespace {
 
-constexpr const char* kFailedWritingJson = "Failed writing JSON";
-
-// The groom, when JSON text can hold it.
-groom::Groom Writable(groom::Groom&& groom) {
-  if (!json::IsJsonWritable(groom)) throw std::runtime_error(kFailedWritingJson);
-  return std::move(groom);
-}
-
-}  // namespace
-
-groom::Groom ReadGroom(const std::filesystem::path& input) { return Writable(abc_import::ImportAlembicGroom(input)); }
+groom::Groom ReadGroom(const std::filesystem::path& input) { return abc_import::ImportAlembicGroom(input); }
 
 groom::Groom ReadGroomBytes(std::span<const std::byte> archive) {
-  return Writable(abc_import::ImportAlembicGroomFromBytes(archive));
+  return abc_import::ImportAlembicGroomFromBytes(archive);
 }
 
 void SaveGroomJson(const groom::Groom& groom, const std::filesystem::path& path) {
-  const fileio::OutputMessages messages{"Cannot create JSON output", kFailedWritingJson};
+  const fileio::OutputMessages messages{"Cannot create JSON output", "Failed writing JSON"};
+  // A groom JSON text cannot hold fails before anything is staged.
+  if (!json::IsJsonWritable(groom)) throw std::runtime_error(messages.write);
   fileio::WriteStagedFile(path, messages, [&](std::ostream& out) {
     if (!json::WriteCompactJson(groom, out)) throw std::runtime_error(messages.write);
   });

@@ -10,16 +10,17 @@
 
 namespace conversion {
 
-// Imports the archive at `input` as a groom that JSON text can hold. Throws the import's
-// failures, and "Failed writing JSON" for a groom with a number JSON text cannot hold (a
-// double that is not finite), before any output is made.
+// Imports the archive at `input`. Throws the import's failures. A point the archive's
+// transforms make infinite or not a number is kept as that double.
 groom::Groom ReadGroom(const std::filesystem::path& input);
 
 // The same for an archive in memory.
 groom::Groom ReadGroomBytes(std::span<const std::byte> archive);
 
-// Saves the groom as compact JSON through a staged output. Throws the staging messages,
-// "Cannot create JSON output", "Failed writing JSON" or a file-system error.
+// Saves the groom as compact JSON through a staged output. Throws "Failed writing JSON" for a
+// groom with a number JSON text cannot hold (a double that is not finite) before any output
+// is made, else the staging messages, "Cannot create JSON output", "Failed writing JSON" or a
+// file-system error.
 void SaveGroomJson(const groom::Groom& groom, const std::filesystem::path& path);
 
 }  // namespace conversion
