@@ -7,19 +7,12 @@
 #include "abc_import/node_attributes.h"
 #include "abc_import/node_merge.h"
 #include "abc_reader/archive_reader.h"
-#include "fileio/input_admission.h"
 
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace abc_import {
-
-groom::Groom ImportAlembicGroom(const std::filesystem::path& path) {
-  const fileio::InputBytes file =
-      fileio::ReadAdmittedInput(path, {"Missing Alembic or file exceeds 1 GiB", "Cannot open Alembic input"});
-  return ImportAlembicGroomFromBytes(std::as_bytes(std::span(file.data(), file.size())));
-}
 
 groom::Groom ImportAlembicGroomFromBytes(std::span<const std::byte> bytes) {
   const abc::ArchiveReader archive(bytes);

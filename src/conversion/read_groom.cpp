@@ -1,6 +1,7 @@
 #include "conversion/read_groom.h"
 
 #include "abc_import/import_groom.h"
+#include "fileio/input_admission.h"
 #include "fileio/staged_output.h"
 #include "json/json_text.h"
 
@@ -8,7 +9,11 @@
 
 namespace conversion {
 
-groom::Groom ReadGroom(const std::filesystem::path& input) { return abc_import::ImportAlembicGroom(input); }
+groom::Groom ReadGroom(const std::filesystem::path& input) {
+  const fileio::InputBytes file =
+      fileio::ReadAdmittedInput(input, {"Missing Alembic or file exceeds 1 GiB", "Cannot open Alembic input"});
+  return ReadGroomBytes(std::as_bytes(std::span(file.data(), file.size())));
+}
 
 groom::Groom ReadGroomBytes(std::span<const std::byte> archive) {
   return abc_import::ImportAlembicGroomFromBytes(archive);

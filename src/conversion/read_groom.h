@@ -10,7 +10,8 @@
 
 namespace conversion {
 
-// Imports the archive at `input`. Throws the import's failures. A point the archive's
+// Admits the archive at `input` ("Missing Alembic or file exceeds 1 GiB", "Cannot open Alembic
+// input"), reads it whole and imports it. Throws the import's failures. A point the archive's
 // transforms make infinite or not a number is kept as that double.
 groom::Groom ReadGroom(const std::filesystem::path& input);
 

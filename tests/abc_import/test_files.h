@@ -27,7 +27,8 @@ inline constexpr std::string_view kErrorPrefix = "MIRAVEL_GROOM_IO_ERROR: ";
 // newline).
 inline std::string ImportOutcome(const std::filesystem::path& archive) {
   try {
-    const groom::Groom groom = ImportAlembicGroom(archive);
+    const std::string bytes = test_support::ReadFile(archive);
+    const groom::Groom groom = ImportAlembicGroomFromBytes(std::as_bytes(std::span(bytes.data(), bytes.size())));
     std::ostringstream text;
     if (!json::WriteCompactJson(groom, text)) return std::string(kErrorPrefix) + "Failed writing JSON";
     return text.str();
