@@ -1,6 +1,6 @@
 #pragma once
 // `read` as one sequence of steps, for the program and the Python module alike: the import,
-// then the groom as JSON text. The path tests come before, in the caller.
+// then the groom as JSON text. The path tests (AdmitDestination) come before, in the caller.
 
 #include "groom/groom.h"
 
