@@ -1,5 +1,5 @@
 #pragma once
-// `write`: a groom becomes an Alembic archive at the destination.
+// `write`: a checked groom becomes an Alembic archive in a stream.
 
 #include "groom/groom.h"
 #include "groom/validation.h"

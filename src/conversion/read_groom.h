@@ -1,6 +1,7 @@
 #pragma once
-// `read` as one sequence of steps, for the program and the Python module alike: the import,
-// then the groom as JSON text. The path tests (AdmitDestination) come before, in the caller.
+// `read` as one sequence of steps, for the program and the Python module alike: admission,
+// the import, then the groom as JSON text. The path tests (AdmitDestination) come before, in
+// the caller.
 
 #include "groom/groom.h"
 
