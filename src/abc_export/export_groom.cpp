@@ -7,7 +7,6 @@
 #include "abc_writer/archive_writer.h"
 #include "abc_writer/curves_writer.h"
 #include "abc_writer/property_writers.h"
-#include "fileio/staged_output.h"
 #include "groom/indexed_object.h"
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
@@ -98,13 +97,6 @@ void WriteUserProperties(const groom::CheckedGroom& checked, abc::CompoundWriter
 }
 
 }  // namespace
-
-void ExportGroom(const groom::Groom& groom, const std::filesystem::path& destination, fileio::Existing existing) {
-  const groom::CheckedGroom checked = groom::ValidateGroomDocument(groom);
-  const fileio::OutputMessages messages{"Cannot create Alembic output", "Failed writing Alembic output"};
-  fileio::WriteStagedFile(
-      destination, messages, [&](std::ostream& out) { WriteGroomArchive(groom, checked, out); }, existing);
-}
 
 void WriteGroomArchive(const groom::Groom& groom, const groom::CheckedGroom& checked, std::ostream& out) {
   abc::ArchiveWriter archive(out, abc::MetaData{});

@@ -7,7 +7,6 @@
 #include "abc_import/node_attributes.h"
 #include "abc_import/node_merge.h"
 #include "abc_reader/archive_reader.h"
-#include "fileio/input_admission.h"
 #include "groom/widening.h"
 
 #include <stdexcept>
@@ -16,18 +15,7 @@
 
 namespace abc_import {
 
-namespace {
-
-fileio::InputBytes ReadArchive(const std::filesystem::path& path) {
-  return fileio::ReadAdmittedInput(path, {"Missing Alembic or file exceeds 1 GiB", "Cannot open Alembic input"});
-}
-
-std::span<const std::byte> BytesOf(const fileio::InputBytes& file) {
-  return std::as_bytes(std::span(file.data(), file.size()));
-}
-
-// The groom, its stored columns still reading `bytes`.
-groom::Groom ImportInPlace(std::span<const std::byte> bytes) {
+groom::Groom ImportAlembicGroomInPlace(std::span<const std::byte> bytes) {
   const abc::ArchiveReader archive(bytes);
   std::vector<CurveNode> nodes;
   CollectCurveNodes(archive.Top(), Imath::M44d(), nodes, MaxWalkVisits(bytes.size()));
@@ -49,23 +37,10 @@ groom::Groom ImportInPlace(std::span<const std::byte> bytes) {
   return groom;
 }
 
-}  // namespace
-
-groom::Groom ImportAlembicGroom(const std::filesystem::path& path) {
-  const fileio::InputBytes file = ReadArchive(path);
-  return ImportAlembicGroomFromBytes(BytesOf(file));
-}
-
 groom::Groom ImportAlembicGroomFromBytes(std::span<const std::byte> bytes) {
-  groom::Groom groom = ImportInPlace(bytes);
+  groom::Groom groom = ImportAlembicGroomInPlace(bytes);
   groom::WidenMadeNumbers(groom.members);
   return groom;
-}
-
-ArchiveGroom ImportAlembicGroomInPlace(const std::filesystem::path& path) {
-  fileio::InputBytes file = ReadArchive(path);
-  groom::Groom groom = ImportInPlace(BytesOf(file));
-  return {std::move(file), std::move(groom)};
 }
 
 }  // namespace abc_import

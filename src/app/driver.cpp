@@ -1,9 +1,9 @@
 #include "app/driver.h"
 
+#include "conversion/destination.h"
 #include "conversion/read_groom.h"
 #include "conversion/write_groom.h"
 #include "fileio/absolute_path.h"
-#include "fileio/conversion_paths.h"
 #include "groom_archive/version.h"
 
 #include <filesystem>
@@ -22,16 +22,12 @@ bool IsVersionQuery(const std::vector<std::string>& arguments) {
   return arguments.size() == 1 && arguments[0] == "--version";
 }
 
+// The request with its paths tested, before the operation is examined.
 Conversion ReadConversion(const std::vector<std::string>& arguments) {
   if (arguments.size() != 3) throw std::runtime_error(kUsageMessage);
   Conversion request{arguments[0], fileio::MakeAbsolutePath(arguments[1]), {}};
-  request.output = fileio::MakeAbsolutePath(arguments[2]);
+  request.output = conversion::AdmitDestination(arguments[2], fileio::Existing::kKeep, &request.input);
   return request;
-}
-
-void CheckPaths(const Conversion& request) {
-  fileio::CheckInputIsNotOutput(request.input, request.output);
-  fileio::CheckDestinationIsFree(request.output);
 }
 
 // The groom lives only inside its branch, so it is released before "OK" is printed.
@@ -53,7 +49,6 @@ void RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out
     return;
   }
   const Conversion request = ReadConversion(arguments);
-  CheckPaths(request);
   Convert(request);
   out << "OK\n";
 }

@@ -1,35 +1,37 @@
 #include "conversion/read_groom.h"
 
 #include "abc_import/import_groom.h"
+#include "fileio/input_admission.h"
 #include "fileio/staged_output.h"
 #include "json/json_text.h"
 #include "platform/cpu_count.h"
 
 #include <stdexcept>
-#include <utility>
 
 namespace conversion {
 namespace {
 
 constexpr const char* kFailedWritingJson = "Failed writing JSON";
 
-// The groom, when JSON text can hold it.
-groom::Groom Writable(groom::Groom&& groom) {
-  if (!json::IsJsonWritable(groom)) throw std::runtime_error(kFailedWritingJson);
-  return std::move(groom);
+fileio::InputBytes ReadArchive(const std::filesystem::path& input) {
+  return fileio::ReadAdmittedInput(input, {"Missing Alembic or file exceeds 1 GiB", "Cannot open Alembic input"});
+}
+
+std::span<const std::byte> BytesOf(const fileio::InputBytes& file) {
+  return std::as_bytes(std::span(file.data(), file.size()));
 }
 
 }  // namespace
 
-groom::Groom ReadGroom(const std::filesystem::path& input) { return Writable(abc_import::ImportAlembicGroom(input)); }
+groom::Groom ReadGroom(const std::filesystem::path& input) { return ReadGroomBytes(BytesOf(ReadArchive(input))); }
 
 groom::Groom ReadGroomBytes(std::span<const std::byte> archive) {
-  return Writable(abc_import::ImportAlembicGroomFromBytes(archive));
+  return abc_import::ImportAlembicGroomFromBytes(archive);
 }
 
-abc_import::ArchiveGroom ReadGroomForJson(const std::filesystem::path& input) {
-  abc_import::ArchiveGroom imported = abc_import::ImportAlembicGroomInPlace(input);
-  imported.groom = Writable(std::move(imported.groom));
+ArchiveGroom ReadGroomForJson(const std::filesystem::path& input) {
+  ArchiveGroom imported{ReadArchive(input), {}};
+  imported.groom = abc_import::ImportAlembicGroomInPlace(BytesOf(imported.bytes));
   return imported;
 }
 
@@ -41,6 +43,8 @@ std::string GroomJsonText(const groom::Groom& groom) {
 
 void SaveGroomJson(const groom::Groom& groom, const std::filesystem::path& path) {
   const fileio::OutputMessages messages{"Cannot create JSON output", kFailedWritingJson};
+  // A groom JSON text cannot hold fails before anything is staged.
+  if (!json::IsJsonWritable(groom)) throw std::runtime_error(messages.write);
   fileio::WriteStagedFile(path, messages, [&](std::ostream& out) {
     if (!json::WriteCompactJson(groom, out, {platform::UsableCpuCount()})) throw std::runtime_error(messages.write);
   });

@@ -4,6 +4,7 @@
 #include "fileio/input_admission.h"
 #include "json/json_text.h"
 
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -18,17 +19,28 @@ groom::Groom TakeGroom(const GroomSource& source) {
   return std::move(*groom);
 }
 
+using ArchiveContent = std::function<void(std::ostream&)>;
+
+// Takes and validates the groom, then hands `into` the writing of its archive, for it to run
+// on the stream it chooses. The groom is validated whole before any output is made.
+void ExportGroom(const GroomSource& source, const std::function<void(const ArchiveContent&)>& into) {
+  const groom::Groom groom = TakeGroom(source);
+  const groom::CheckedGroom checked = groom::ValidateGroomDocument(groom);
+  into([&](std::ostream& out) { abc_export::WriteGroomArchive(groom, checked, out); });
+}
+
 }  // namespace
 
 void WriteGroom(const GroomSource& source, const std::filesystem::path& destination, fileio::Existing existing) {
-  abc_export::ExportGroom(TakeGroom(source), destination, existing);
+  const fileio::OutputMessages messages{"Cannot create Alembic output", "Failed writing Alembic output"};
+  ExportGroom(source, [&](const ArchiveContent& content) {
+    fileio::WriteStagedFile(destination, messages, content, existing);
+  });
 }
 
 std::string WriteGroomBytes(const GroomSource& source) {
-  const groom::Groom groom = TakeGroom(source);
-  const groom::CheckedGroom checked = groom::ValidateGroomDocument(groom);
   std::ostringstream out;
-  abc_export::WriteGroomArchive(groom, checked, out);
+  ExportGroom(source, [&](const ArchiveContent& content) { content(out); });
   return std::move(out).str();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // `write` as one sequence of steps, for the program and the Python module alike: the groom
-// from its source, then the export. The path tests come before, in the caller.
+// from its source, its validation, then the archive into a staged file or into memory. The
+// path tests (AdmitDestination) come before, in the caller.
 
 #include "fileio/staged_output.h"
 #include "groom/groom.h"

@@ -5,10 +5,10 @@
 // a conversion removes the staged output as it does in the program; a process ended by a
 // signal may leave a ".tmp_" file beside the destination.
 
+#include "conversion/destination.h"
 #include "conversion/read_groom.h"
 #include "conversion/write_groom.h"
 #include "fileio/absolute_path.h"
-#include "fileio/conversion_paths.h"
 #include "groom_archive/version.h"
 #include "python/conversion_failure.h"
 #include "python/groom_from_python.h"
@@ -65,9 +65,8 @@ void Write(py::handle groom, py::handle path, py::handle overwrite_flag) {
   converter.Build(groom);
   py::gil_scoped_release release;
   RunConversion([&] {
-    const std::filesystem::path destination = fileio::MakeAbsolutePath(path_bytes);
-    if (!overwrite) fileio::CheckDestinationIsFree(destination);
     const fileio::Existing existing = overwrite ? fileio::Existing::kReplace : fileio::Existing::kKeep;
+    const std::filesystem::path destination = conversion::AdmitDestination(path_bytes, existing);
     conversion::WriteGroom([&] { return converter.Finish(); }, destination, existing);
   });
 }

@@ -3,6 +3,7 @@
 
 #include "abc_export/embedded_metadata.h"
 #include "abc_export/export_groom.h"
+#include "conversion/write_groom.h"
 #include "abc_export/ogawa_tree.h"
 #include "abc_export/test_support.h"
 #include "groom/set_member.h"
@@ -63,7 +64,7 @@ TEST(CarriedMembers, MatchRemovalBySlotOnEdgeOrders) {
 std::string ExportedMetadata(const std::string& document) {
   const test_support::TempDir folder;
   const std::filesystem::path destination = folder.path() / "out.abc";
-  abc_export::ExportGroom(ParseDocument(document), destination);
+  conversion::WriteGroom([&] { return ParseDocument(document); }, destination);
   return export_test::EmbeddedMetadataText(ogawa_tree::ReadFileBytes(destination));
 }
 

@@ -2,6 +2,7 @@
 // block for block, the library version text aside.
 
 #include "abc_export/export_groom.h"
+#include "conversion/write_groom.h"
 #include "abc_export/ogawa_tree.h"
 #include "abc_export/test_support.h"
 
@@ -47,7 +48,7 @@ TEST_P(ExportFixture, WritesTheReferenceTree) {
   const test_support::TempDir folder;
   const std::filesystem::path destination = folder.path() / "out.abc";
 
-  abc_export::ExportGroom(document, destination);
+  conversion::WriteGroom([&] { return document; }, destination);
 
   EXPECT_EQ(ogawa_tree::FirstDifference(ogawa_tree::ReadFileBytes(ExportData() / (name + ".abc")),
                                         ogawa_tree::ReadFileBytes(destination)),

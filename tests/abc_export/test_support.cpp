@@ -1,6 +1,7 @@
 #include "abc_export/test_support.h"
 
 #include "abc_export/export_groom.h"
+#include "conversion/write_groom.h"
 #include "abc_export/ogawa_tree.h"
 #include "json/json_text.h"
 
@@ -25,7 +26,7 @@ std::string Groom(const std::string& members) {
 }
 
 std::string ExportMessage(const groom::Groom& groom, const std::filesystem::path& destination) {
-  return test_support::MessageOf([&] { abc_export::ExportGroom(groom, destination); });
+  return test_support::MessageOf([&] { conversion::WriteGroom([&] { return groom; }, destination); });
 }
 
 std::string EmbeddedMetadataText(const std::vector<std::uint8_t>& archive) {

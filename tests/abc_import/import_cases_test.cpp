@@ -48,26 +48,5 @@ TEST_P(ImportCase, GivesTheExpectedDocumentOrMessage) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportCase, ::testing::ValuesIn(ListedCases()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
-TEST(ImportAdmission, MissingOrUnreadableInputsHaveTheirMessages) {
-  const test_support::TempDir scratch;
-  struct AdmissionCase {
-    std::filesystem::path path;
-    const char* message;
-  };
-  const std::vector<AdmissionCase> cases = {
-      {scratch.path() / "absent.abc", "Missing Alembic or file exceeds 1 GiB"},
-      {scratch.path(), "Missing Alembic or file exceeds 1 GiB"},
-  };
-  for (const AdmissionCase& admission : cases) {
-    SCOPED_TRACE(admission.path.string());
-    try {
-      ImportAlembicGroom(admission.path);
-      ADD_FAILURE() << "imported";
-    } catch (const std::runtime_error& error) {
-      EXPECT_STREQ(error.what(), admission.message);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace abc_import

@@ -46,9 +46,9 @@ inline const std::vector<SaveRoute> kSaveRoutes = {
 // newline).
 inline std::string ImportOutcome(const std::filesystem::path& archive, const SaveRoute& route = kSaveRoutes[0]) {
   try {
-    std::optional<ArchiveGroom> in_place;
-    if (route.in_place) in_place = ImportAlembicGroomInPlace(archive);
-    const groom::Groom groom = in_place ? std::move(in_place->groom) : ImportAlembicGroom(archive);
+    const std::string bytes = test_support::ReadFile(archive);
+    const std::span<const std::byte> stored = std::as_bytes(std::span(bytes.data(), bytes.size()));
+    const groom::Groom groom = route.in_place ? ImportAlembicGroomInPlace(stored) : ImportAlembicGroomFromBytes(stored);
     std::ostringstream text;
     if (!json::WriteCompactJson(groom, text, route.threads)) return std::string(kErrorPrefix) + "Failed writing JSON";
     return text.str();

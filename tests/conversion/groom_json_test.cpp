@@ -190,6 +190,9 @@ TEST(SaveGroomJson, NonFiniteDoubleLeavesNothingBehind) {
     groom.members.push_back({"bad", groom::NumberValue(groom::DoubleNumber(std::numeric_limits<double>::infinity()))});
     EXPECT_EQ(SaveMessage(groom, dir / "out.json"), "Failed writing JSON");
     EXPECT_EQ(ListDirectory(dir.path()), Names{});
+    // Refused before the destination is examined: a folder that cannot be created in does not
+    // change the message.
+    EXPECT_EQ(SaveMessage(groom, dir / "missing" / "out.json"), "Failed writing JSON");
   }
 }
 

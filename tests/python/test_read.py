@@ -1,6 +1,7 @@
 # `read` against the program's `read` output: json.loads of the program's text, with the
 # numeric arrays as numpy arrays, and the program's message for an archive it refuses.
 import json
+import pathlib
 
 import numpy as np
 import pytest
@@ -35,10 +36,23 @@ def check_numeric_arrays(groom):
             assert values.dtype == (np.int64 if first and isinstance(first[0], int) else np.float64)
 
 
+def check_unwritable_numbers_are_returned(archive):
+    # The program cannot write a point that is not finite as JSON; the module writes no JSON
+    # and gives the groom with the point as it is, in memory as from a file.
+    for groom in (miravel_groom_io.read(archive), miravel_groom_io.read_bytes(pathlib.Path(archive).read_bytes())):
+        check_numeric_arrays(groom)
+        assert not np.isfinite(groom["positions"]).all()
+        with pytest.raises(ValueError):
+            json.dumps(as_lists(groom), allow_nan=False)
+
+
 def check_against_expected(archive, expected_bytes):
     # The program writes the document's bytes; what is not UTF-8 there (encoded surrogates
     # among them) is read byte by byte, as os.fsdecode reads it.
     expected_text = expected_bytes.decode("utf-8", "surrogateescape")
+    if expected_text == ERROR_PREFIX + "Failed writing JSON":
+        check_unwritable_numbers_are_returned(archive)
+        return
     if expected_text.startswith(ERROR_PREFIX):
         with pytest.raises(miravel_groom_io.Error) as raised:
             miravel_groom_io.read(archive)

@@ -223,7 +223,9 @@ def read(path: PathArgument, *, bookkeeping: bool = True) -> dict[str, Any]:
     Returns what ``json.loads`` gives for the output of ``miravel_groom_io read``, except that
     "positions" is a float64 array of shape (N, 3), "counts" an int64 array, and every
     attribute whose values are all integers or all floats (or tuples of them) an int64 or
-    float64 array, two-dimensional for tuples. With ``bookkeeping=False`` the members "format",
+    float64 array, two-dimensional for tuples. A point that the archive's transforms make
+    infinite or not a number, which the program cannot write as JSON, comes back as that
+    float. With ``bookkeeping=False`` the members "format",
     "version", "strand_count" and "point_count" are left out, so that the groom can be edited
     and written back. Raises Error with the program's message.
     """
