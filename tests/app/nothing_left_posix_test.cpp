@@ -352,13 +352,18 @@ TEST_P(NothingLeft, EachSystemCallKilledOrFailingLeavesTheDestinationOrNothing) 
     PlaceInput(mount.point());
     int index = 0;
     for (const Fault& fault : {Fault{"signal=SIGKILL", false}, Fault{"error=EIO", true}}) {
+      const bool failure = std::string_view(fault.injected).starts_with("error");
+#ifdef MIRAVEL_ADDRESS_SANITIZER
+      // The sanitizer's runtime makes calls of the same kinds, and a failure injected into one
+      // of them ends the runtime's own checks: only the SIGKILLs say something here.
+      if (failure) continue;
+#endif
       const std::vector<CallSite> sites =
           CallSitesOfARun(*this, mount.point(), "probe" + std::to_string(index++), [&](const std::string& line) {
             return !fault.from_the_folder || line.find("O_DIRECTORY") != std::string::npos;
           });
       ASSERT_GT(sites.size(), 10u);
       for (const CallSite& site : sites) {
-        const bool failure = std::string_view(fault.injected).starts_with("error");
         if (failure && site.name == "exit_group") continue;  // it cannot fail
         SCOPED_TRACE(std::string(fault.injected) + " at " + Describe(site) +
                      (kind == Mount::Kind::ext4 ? " on ext4" : " on tmpfs"));

@@ -25,6 +25,16 @@
 #include <unistd.h>
 #include <vector>
 
+// Defined in builds whose program runs under AddressSanitizer, whose runtime makes system calls
+// of its own.
+#if defined(__SANITIZE_ADDRESS__)
+#define MIRAVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIRAVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace test_support {
 
 struct TracedRun {
