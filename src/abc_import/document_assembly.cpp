@@ -4,7 +4,6 @@
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
 
-#include <cassert>
 #include <utility>
 
 namespace abc_import {
@@ -25,7 +24,6 @@ Value CountValue(std::size_t count) { return groom::NumberValue(groom::UnsignedN
 
 void AssembleGroomDocument(groom::Groom& groom, CurveGeometry&& geometry, NodeAttributeSet&& merged,
                            std::size_t curve_node_count) {
-  assert(geometry.positions.size() % 3 == 0);
   groom::Object& root = groom.members;
   const std::size_t point_count = geometry.point_count;
   const std::size_t strand_count = geometry.counts.size();
