@@ -282,6 +282,7 @@ TEST_P(NothingLeft, OkReachesANonBlockingPipeThatIsFullForAMoment) {
     for (std::string& argument : argv) args.push_back(argument.data());
     args.push_back(nullptr);
     if (::dup2(ends[1], 1) < 0 || ::fcntl(1, F_SETFL, O_NONBLOCK) != 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(127);
+    test_support::WithoutLeakCheck();
     ::execv(args[0], args.data());
     ::_exit(127);
   }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,14 @@
 #endif
 
 namespace test_support {
+
+// The leak checker of a sanitizer build cannot run under a tracer and would fail the run: a
+// traced program's process turns it off before it starts the tracer.
+inline void WithoutLeakCheck() {
+  const char* sanitizer_options = ::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(sanitizer_options ? sanitizer_options : "") + ":detect_leaks=0";
+  ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+}
 
 struct TracedRun {
   int exit_status = -1;  // -1 when the program did not exit normally
@@ -85,10 +94,7 @@ inline TracedRun RunTraced(const std::vector<std::string>& strace_options, const
     // A test started in the background or under nohup inherits these ignored, and the program
     // keeps what it was started to ignore: the signals a test sends would change nothing.
     for (const int signal_number : {SIGINT, SIGQUIT, SIGHUP}) ::signal(signal_number, SIG_DFL);
-    // The leak checker of a sanitizer build cannot run under a tracer and would fail the run.
-    const char* sanitizer_options = ::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(sanitizer_options ? sanitizer_options : "") + ":detect_leaks=0";
-    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    WithoutLeakCheck();
     ::execv(args[0], args.data());
     ::_exit(127);
   }
