@@ -340,9 +340,9 @@ try:
 except ImportError as error:
     print("ImportError", error)
 import importlib.util
-spec = importlib.util.spec_from_file_location("miravel_groom_io._native", {native!r})
-native = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(native)
+found = importlib.util.spec_from_file_location("miravel_groom_io._native", {native!r})
+native = importlib.util.module_from_spec(found)
+found.loader.exec_module(native)
 for call, arguments in [(native.read, (123,)), (native.read_bytes, (b"x",)), (native.write_bytes, ({{}},)),
                         (native.write, ({{}}, "x.abc", False))]:
     try:
