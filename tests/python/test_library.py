@@ -149,13 +149,18 @@ print(json.dumps([results, os.listdir(locked)]))
 @pytest.mark.skipif(sys.platform != "linux", reason="POSIX permissions")
 def test_a_refused_permission_is_a_permission_error(tmp_path):
     folder = pathlib.Path(tempfile.mkdtemp(prefix="miravel_permissions_"))
+    # The child imports a copy of the package inside its folder: "nobody" may not be able to
+    # reach the build tree (a checkout in a private folder).
+    package = pathlib.Path(miravel_groom_io.__file__).parent
+    shutil.copytree(package, folder / "site" / package.name)
+    environment = {**os.environ, "PYTHONPATH": str(folder / "site")}
     user = {}
     if os.geteuid() == 0:
         user = {"user": 65534, "group": 65534, "extra_groups": []}
         os.chown(folder, 65534, 65534)
     try:
         result = subprocess.run([sys.executable, "-c", PERMISSION_CHECKS, str(folder), json.dumps(groom())],
-                                capture_output=True, text=True, timeout=120, **user)
+                                capture_output=True, text=True, timeout=120, env=environment, **user)
         assert result.returncode == 0, result.stderr
         results, left = json.loads(result.stdout)
     finally:
