@@ -18,8 +18,8 @@ class IndexedObject {
  public:
   IndexedObject() = default;
 
-  // Adopts an existing object. Precondition: its member names are unique (the first
-  // occurrence of a repeated name would be the only one indexed).
+  // Adopts an existing object. A repeated name indexes its first occurrence, the member
+  // FindMember finds; Find and Remove do not reach the later ones.
   explicit IndexedObject(Object&& object);
 
   // Removes the member named `name` by the slot rule, then appends `name` with `value`.
