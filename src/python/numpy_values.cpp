@@ -112,22 +112,23 @@ bool RulesMayTellApart(double x) {
 }
 
 // The screen before RulesMayTellApart: branch-free on the bits of the magnitude, so that a
-// run of doubles is screened a vector at a time. All words here are below 2^63.
+// run of doubles is screened a vector at a time.
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kExponentBits = std::uint64_t{0x7FF} << 52;
 constexpr std::uint64_t kMillionBits = std::bit_cast<std::uint64_t>(1e6);
 constexpr std::uint64_t kSmallestBits = std::bit_cast<std::uint64_t>(0x1p-100);
 constexpr std::uint64_t kLargestBits = std::bit_cast<std::uint64_t>(0x1p100);
 
-// 1 when a < b, else 0. Precondition: a, b < 2^63.
+// 1 when a < b, else 0. Precondition: a, b < 2^63 (true of a magnitude's bits, and of the
+// integral test's margin but for magnitudes far outside [2^-100, 2^100]).
 constexpr std::uint64_t Below(std::uint64_t a, std::uint64_t b) { return (a - b) >> 63; }
 
 // 0 only for a finite double that RulesMayTellApart passes. Within one binade a unit in the
-// last place is one step of the bits, so each margin of 8 units is a distance between them:
-// the magnitude bound's within 32 steps of 1e6's bits, the float32 midpoints' within 32
-// steps of 2^28 in the low 29 bits (the ones a float32 drops). The integral test is the
-// rule's own, made on every magnitude. Zero passes; all else outside [2^-100, 2^100], not
-// finite included, is for the exact test.
+// last place is one step of the bits, so each margin of 8 units is a distance between them,
+// taken here from 8 steps below to 24 above: around 1e6's bits for the magnitude bound, and
+// around 2^28 in the low 29 bits (the ones a float32 drops) for the float32 midpoints. The
+// integral test is the rule's own, made on every magnitude. Zero passes; all else outside
+// [2^-100, 2^100], not finite included, is for the exact test.
 std::uint64_t MayTellApart(std::uint64_t bits) {
   const std::uint64_t magnitude = bits & ~kSignBit;
   const std::uint64_t outside =
