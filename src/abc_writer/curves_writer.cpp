@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cfloat>
+#include <limits>
 
 namespace abc {
 namespace {
@@ -38,15 +39,24 @@ ObjectWriter CreateCurvesObject(ObjectWriter parent, std::string_view name) {
 
 // (min x, y, z, max x, y, z) of the positions widened to double. Strict comparisons: NaN
 // coordinates are skipped and the first of two equal values (such as -0 and 0) is kept;
-// no positions leave the box inverted at +-DBL_MAX.
+// no positions leave the box inverted at +-DBL_MAX. Compared as floats, which widening keeps
+// in order, in the form that compiles to min and max instructions; the starting infinities,
+// which no coordinate passes, stand for +-DBL_MAX.
 std::array<double, 6> SelfBounds(std::span<const Imath::V3f> positions) {
-  std::array<double, 6> box = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  std::array<float, 3> low = {kInfinity, kInfinity, kInfinity};
+  std::array<float, 3> high = {-kInfinity, -kInfinity, -kInfinity};
   for (const Imath::V3f& point : positions) {
     for (int axis = 0; axis < 3; ++axis) {
-      const double value = point[axis];
-      if (value < box[axis]) box[axis] = value;
-      if (value > box[3 + axis]) box[3 + axis] = value;
+      const float value = point[axis];
+      low[axis] = value < low[axis] ? value : low[axis];
+      high[axis] = value > high[axis] ? value : high[axis];
     }
+  }
+  std::array<double, 6> box;
+  for (int axis = 0; axis < 3; ++axis) {
+    box[axis] = low[axis] == kInfinity ? DBL_MAX : low[axis];
+    box[3 + axis] = high[axis] == -kInfinity ? -DBL_MAX : high[axis];
   }
   return box;
 }

@@ -24,32 +24,43 @@ std::uint64_t Fmix64(std::uint64_t k) {
   return k;
 }
 
-}  // namespace
+// One 16-byte block into the state. The state is passed by value and returned so that a loop
+// over many blocks keeps it in registers: stores to the hasher could alias the bytes read.
+struct State {
+  std::uint64_t h1;
+  std::uint64_t h2;
+};
 
-void Murmur3Hasher::MixBlock(const std::byte* block) {
-  h1_ ^= ScrambleK1(ReadWord(block));
-  h1_ = std::rotl(h1_, 27) + h2_;
-  h1_ = h1_ * 5 + 0x52dce729;
-  h2_ ^= ScrambleK2(ReadWord(block + 8));
-  h2_ = std::rotl(h2_, 31) + h1_;
-  h2_ = h2_ * 5 + 0x38495ab5;
+State MixBlock(State state, const std::byte* block) {
+  auto [h1, h2] = state;
+  h1 ^= ScrambleK1(ReadWord(block));
+  h1 = std::rotl(h1, 27) + h2;
+  h1 = h1 * 5 + 0x52dce729;
+  h2 ^= ScrambleK2(ReadWord(block + 8));
+  h2 = std::rotl(h2, 31) + h1;
+  h2 = h2 * 5 + 0x38495ab5;
+  return {h1, h2};
 }
+
+}  // namespace
 
 void Murmur3Hasher::Update(std::span<const std::byte> bytes) {
   length_ += bytes.size();
+  State state{h1_, h2_};
   if (tail_size_ > 0) {
     const std::size_t take = std::min(bytes.size(), tail_.size() - tail_size_);
     std::memcpy(tail_.data() + tail_size_, bytes.data(), take);
     tail_size_ += take;
     bytes = bytes.subspan(take);
     if (tail_size_ < tail_.size()) return;
-    MixBlock(tail_.data());
+    state = MixBlock(state, tail_.data());
     tail_size_ = 0;
   }
-  while (bytes.size() >= 16) {
-    MixBlock(bytes.data());
-    bytes = bytes.subspan(16);
-  }
+  const std::size_t whole = bytes.size() / 16 * 16;
+  for (std::size_t offset = 0; offset < whole; offset += 16) state = MixBlock(state, bytes.data() + offset);
+  h1_ = state.h1;
+  h2_ = state.h2;
+  bytes = bytes.subspan(whole);
   if (!bytes.empty()) std::memcpy(tail_.data(), bytes.data(), bytes.size());
   tail_size_ = bytes.size();
 }

@@ -20,8 +20,6 @@ class Murmur3Hasher {
   [[nodiscard]] Hash128 Final();
 
  private:
-  void MixBlock(const std::byte* block);
-
   std::uint64_t h1_ = 0;
   std::uint64_t h2_ = 0;
   std::uint64_t length_ = 0;

@@ -4,6 +4,7 @@
 #include "python/float_text.h"
 #include "python/type_name.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -110,6 +111,51 @@ bool RulesMayTellApart(double x) {
   return std::fabs(std::fabs(magnitude - rounded) - half_float_step) <= margin;
 }
 
+// The screen before RulesMayTellApart: branch-free on the bits of the magnitude, so that a
+// run of doubles is screened a vector at a time.
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kExponentBits = std::uint64_t{0x7FF} << 52;
+constexpr std::uint64_t kMillionBits = std::bit_cast<std::uint64_t>(1e6);
+constexpr std::uint64_t kSmallestBits = std::bit_cast<std::uint64_t>(0x1p-100);
+constexpr std::uint64_t kLargestBits = std::bit_cast<std::uint64_t>(0x1p100);
+
+// 1 when a < b, else 0. Precondition: a, b < 2^63 (true of a magnitude's bits, and of the
+// integral test's margin but for magnitudes far outside [2^-100, 2^100]).
+constexpr std::uint64_t Below(std::uint64_t a, std::uint64_t b) { return (a - b) >> 63; }
+
+// 0 only for a finite double that RulesMayTellApart passes. Within one binade a unit in the
+// last place is one step of the bits, so each margin of 8 units is a distance between them,
+// taken here from 8 steps below to 24 above: around 1e6's bits for the magnitude bound, and
+// around 2^28 in the low 29 bits (the ones a float32 drops) for the float32 midpoints. The
+// integral test is the rule's own, made on every magnitude. Zero passes; all else outside
+// [2^-100, 2^100], not finite included, is for the exact test.
+std::uint64_t MayTellApart(std::uint64_t bits) {
+  const std::uint64_t magnitude = bits & ~kSignBit;
+  const std::uint64_t outside =
+      (Below(magnitude, kSmallestBits) & Below(0, magnitude)) | Below(kLargestBits, magnitude);
+  const std::uint64_t bound = Below((magnitude - kMillionBits + 8) >> 5, 1);
+  const std::uint64_t midpoint = Below((magnitude + (std::uint64_t{1} << 28) + 8) & 0x1FFFFFE0, 1);
+  const double x = std::bit_cast<double>(magnitude);
+  const std::uint64_t distance = std::bit_cast<std::uint64_t>(std::fabs(x - ((x + 0x1p52) - 0x1p52)));
+  const std::uint64_t margin = (magnitude & kExponentBits) - (std::uint64_t{49} << 52);
+  const std::uint64_t integral = (Below(margin, distance) ^ 1) & Below(0, distance);
+  return outside | bound | midpoint | integral;
+}
+
+// Whether any of `count` contiguous doubles from `at` may need the exact test.
+bool AnyMayTellApart(const char* at, std::size_t count) {
+  std::uint64_t any = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint64_t bits;
+    std::memcpy(&bits, at + i * sizeof bits, sizeof bits);  // numpy need not align its buffer
+    any |= MayTellApart(bits);
+  }
+  return any != 0;
+}
+
+// Rows screened at once where the block's numbers are contiguous.
+constexpr std::size_t kScreenedRows = 512;
+
 }  // namespace
 
 void ThrowNotSerializable(py::handle object) {
@@ -123,27 +169,39 @@ std::optional<groom::Column> AsReadBackColumn(groom::Column&& column) {
     if (!groom::HasOnlyFiniteNumbers(column)) return std::nullopt;
     return std::move(column);
   }
-  // One pass over the buffer: the finite test, then the read-back only where it may matter.
+  // One pass over the buffer, screened a run of rows at a time where its numbers are
+  // contiguous: the finite test, then the read-back only where it may matter.
   const std::size_t per_row = column.width == 0 ? 1 : column.width;
+  const auto number_bytes = static_cast<std::ptrdiff_t>(sizeof(double));
+  const bool contiguous = (column.width == 0 || block->component_stride == number_bytes) &&
+                          block->row_stride == static_cast<std::ptrdiff_t>(per_row) * number_bytes;
   std::vector<double> read_back;
-  for (std::size_t row = 0; row < block->rows; ++row) {
-    const char* at = block->data + static_cast<std::ptrdiff_t>(row) * block->row_stride;
-    for (std::size_t j = 0; j < per_row; ++j, at += block->component_stride) {
-      double x;
-      std::memcpy(&x, at, sizeof x);  // strides need not keep elements aligned
-      if (!std::isfinite(x)) return std::nullopt;
-      if (!RulesMayTellApart(x)) continue;
-      const std::optional<double> back = ReadBackThroughRepr(x);
-      if (!back) return std::nullopt;
-      if (*back == x) continue;
-      if (read_back.empty()) {
-        // The first number that differs: from here on the column is a copy.
-        read_back.reserve(block->rows * per_row);
-        for (std::size_t r = 0; r < block->rows; ++r) {
-          for (std::size_t k = 0; k < per_row; ++k) read_back.push_back(groom::ToDouble(groom::NumberAt(column, r, k)));
+  for (std::size_t first = 0; first < block->rows; first += kScreenedRows) {
+    const std::size_t end = std::min(block->rows, first + kScreenedRows);
+    const char* start = block->data + static_cast<std::ptrdiff_t>(first) * block->row_stride;
+    if (contiguous && !AnyMayTellApart(start, (end - first) * per_row)) continue;
+    for (std::size_t row = first; row < end; ++row) {
+      const char* at = block->data + static_cast<std::ptrdiff_t>(row) * block->row_stride;
+      for (std::size_t j = 0; j < per_row; ++j, at += block->component_stride) {
+        double x;
+        std::memcpy(&x, at, sizeof x);  // strides need not keep elements aligned
+        if (MayTellApart(std::bit_cast<std::uint64_t>(x)) == 0) continue;
+        if (!std::isfinite(x)) return std::nullopt;
+        if (!RulesMayTellApart(x)) continue;
+        const std::optional<double> back = ReadBackThroughRepr(x);
+        if (!back) return std::nullopt;
+        if (*back == x) continue;
+        if (read_back.empty()) {
+          // The first number that differs: from here on the column is a copy.
+          read_back.reserve(block->rows * per_row);
+          for (std::size_t r = 0; r < block->rows; ++r) {
+            for (std::size_t k = 0; k < per_row; ++k) {
+              read_back.push_back(groom::ToDouble(groom::NumberAt(column, r, k)));
+            }
+          }
         }
+        read_back[row * per_row + j] = *back;
       }
-      read_back[row * per_row + j] = *back;
     }
   }
   if (read_back.empty()) return std::move(column);

@@ -76,6 +76,7 @@ std::vector<double> StoredBounds(const std::vector<V3f>& points) {
 
 TEST(WriterCurvesTest, SelfBoundsWidenPointsAndSkipNan) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
   const struct {
     const char* label;
     std::vector<V3f> points;
@@ -86,6 +87,9 @@ TEST(WriterCurvesTest, SelfBoundsWidenPointsAndSkipNan) {
        {-0.5, 1.0000000116860974e-07, 0.30000001192092896, 0.10000000149011612, 0.20000000298023224,
         3.3999999521443642e+38}},
       {"axis of only NaN", {V3f(nan, 1, 2), V3f(nan, 3, 4)}, {DBL_MAX, 1, 2, -DBL_MAX, 3, 4}},
+      {"infinities pass only the other way",
+       {V3f(inf, -inf, 0), V3f(inf, -inf, 1)},
+       {DBL_MAX, -HUGE_VAL, 0, HUGE_VAL, -DBL_MAX, 1}},
       {"no points", {}, {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX}},
   };
   for (const auto& c : cases) {

@@ -132,3 +132,46 @@ def test_numbers_near_a_rules_edge_fare_as_in_the_program(value, tmp_path):
             with pytest.raises(miravel_groom_io.Error) as raised:
                 miravel_groom_io.write_bytes(groom)
             assert escaped(str(raised.value)) == message
+
+
+def steps_around(value, steps):
+    """The doubles up to `steps` units in the last place either side of `value`."""
+    below, above, values = value, value, [value]
+    for _ in range(steps):
+        below, above = np.nextafter(below, -np.inf), np.nextafter(above, np.inf)
+        values += [float(below), float(above)]
+    return values
+
+
+def float32_midpoint(value):
+    single = np.float32(value)
+    return float((np.float64(single) + np.float64(np.nextafter(single, np.float32(np.inf)))) / 2)
+
+
+# Doubles a few units from each rule's edge at several magnitudes (float32 midpoints,
+# integers, the magnitude bound from below, the magnitude under which every number takes the
+# exact test), and the table's negatives.
+EDGE_TABLE = [sign * x for edge in [float32_midpoint(m) for m in (1e-3, 0.1, 3.7, 1000.3, 65536.7, 3e5)] +
+              [1.0, 3.0, 1024.0, 2.0**40 + 1, 2.0**-100, 1e6]
+              for x in steps_around(edge, 12) if abs(x) <= 1e6 for sign in (1, -1)]
+
+
+def layouts(values):
+    """The values as three-column float64 arrays: contiguous, unaligned, in Fortran order and
+    as a strided view."""
+    table = np.array(values[:len(values) // 3 * 3]).reshape(-1, 3)
+    unaligned = np.frombuffer(b"\0" + table.tobytes(), dtype=np.float64, offset=1).reshape(-1, 3)
+    strided = np.zeros((len(table), 6))
+    strided[:, ::2] = table
+    return {"contiguous": table, "unaligned": unaligned, "fortran": np.asfortranarray(table),
+            "strided": strided[:, ::2]}
+
+
+# The module screens contiguous runs of doubles otherwise than single ones: each layout of the
+# table, as positions and as a point attribute, must give the program's archive.
+@pytest.mark.parametrize("layout", ["contiguous", "unaligned", "fortran", "strided"])
+def test_numbers_near_every_edge_fare_as_in_the_program_in_any_layout(layout, tmp_path):
+    table = layouts(EDGE_TABLE)[layout]
+    groom = {"coordinates": COORDINATES, "positions": table, "counts": [len(table)],
+             "point_attributes": {"groom_width": np.abs(table[:, 0]), "groom_edge": table}}
+    assert miravel_groom_io.write_bytes(groom) == program_archive(groom, tmp_path)
