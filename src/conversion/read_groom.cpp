@@ -43,10 +43,11 @@ std::string GroomJsonText(const groom::Groom& groom) {
 
 void SaveGroomJson(const groom::Groom& groom, const std::filesystem::path& path) {
   const fileio::OutputMessages messages{"Cannot create JSON output", kFailedWritingJson};
+  const json::FormatThreads threads{platform::UsableCpuCount()};
   // A groom JSON text cannot hold fails before anything is staged.
-  if (!json::IsJsonWritable(groom)) throw std::runtime_error(messages.write);
+  if (!json::IsJsonWritable(groom, threads)) throw std::runtime_error(messages.write);
   fileio::WriteStagedFile(path, messages, [&](std::ostream& out) {
-    if (!json::WriteCompactJson(groom, out, {platform::UsableCpuCount()})) throw std::runtime_error(messages.write);
+    if (!json::WriteCompactJson(groom, out, threads)) throw std::runtime_error(messages.write);
   });
 }
 

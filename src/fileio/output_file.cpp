@@ -44,6 +44,11 @@ bool OutputFileBuffer::Close() {
 
 bool OutputFileBuffer::WriteAll(const char* data, std::size_t count) {
   if (!failed_ && platform::WriteAll(file_, data, count)) failed_ = true;
+  unflushed_ += count;
+  if (unflushed_ >= kFlushStartBytes && !failed_) {
+    platform::StartFlushToStorage(file_);
+    unflushed_ = 0;
+  }
   return !failed_;
 }
 

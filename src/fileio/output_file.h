@@ -16,6 +16,8 @@ namespace fileio {
 class OutputFileBuffer final : public std::streambuf {
  public:
   static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
+  // Bytes written between starts of the flush to storage, which goes on while more is written.
+  static constexpr std::size_t kFlushStartBytes = std::size_t{8} << 20;
 
   // Creates `name` in `folder` (mode 0666 before the umask on POSIX) and tells its identity;
   // returns nullptr, and the system's error in `error`, when anything is already there or the
@@ -60,6 +62,7 @@ class OutputFileBuffer final : public std::streambuf {
 
   platform::NativeFile file_;
   bool failed_ = false;  // sticky: one failed write fails the whole file
+  std::size_t unflushed_ = 0;  // bytes written since the flush to storage was last started
   std::vector<char> buffer_;
 };
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace json {
 namespace {
@@ -83,19 +84,46 @@ bool AppendColumnRows(const Column& column, std::size_t first, std::size_t count
       column.numbers);
 }
 
+// The column's rows in chunks of about threads.chunk_numbers numbers.
+struct RowChunks {
+  RowChunks(const Column& column, const FormatThreads& threads)
+      : rows(groom::RowCount(column)),
+        per_row(column.width == 0 ? 1 : column.width),
+        chunk_rows(std::max<std::size_t>(1, threads.chunk_numbers / per_row)),
+        count((rows + chunk_rows - 1) / chunk_rows) {}
+  std::size_t First(std::size_t k) const { return k * chunk_rows; }
+  std::size_t Rows(std::size_t k) const { return std::min(chunk_rows, rows - First(k)); }
+
+  std::size_t rows;
+  std::size_t per_row;
+  std::size_t chunk_rows;
+  std::size_t count;
+};
+
 }  // namespace
 
 bool WriteColumnText(const Column& column, const FormatThreads& threads,
                      const std::function<void(std::string_view)>& sink) {
-  const std::size_t rows = groom::RowCount(column);
-  const std::size_t per_row = column.width == 0 ? 1 : column.width;
-  const std::size_t chunk_rows = std::max<std::size_t>(1, threads.chunk_numbers / per_row);
-  const std::size_t chunks = (rows + chunk_rows - 1) / chunk_rows;
+  const RowChunks chunks(column, threads);
   const ChunkProducer produce = [&](std::size_t k, ChunkSlot& slot) {
-    const std::size_t first = k * chunk_rows;
-    return AppendColumnRows(column, first, std::min(chunk_rows, rows - first), slot);
+    return AppendColumnRows(column, chunks.First(k), chunks.Rows(k), slot);
   };
-  return ProduceInOrder(chunks, threads.count, produce, sink);
+  return ProduceInOrder(chunks.count, threads.count, produce, sink);
+}
+
+bool HasOnlyFiniteNumbers(const Column& column, const FormatThreads& threads) {
+  const auto* made = std::get_if<std::shared_ptr<const groom::DoubleRows>>(&column.numbers);
+  if (made == nullptr) return groom::HasOnlyFiniteNumbers(column);
+  const RowChunks chunks(column, threads);
+  const ChunkProducer produce = [&](std::size_t k, ChunkSlot& slot) {
+    std::vector<double>& numbers = slot.Numbers();
+    numbers.resize(chunks.Rows(k) * chunks.per_row);
+    (*made)->Fill(chunks.First(k), chunks.Rows(k), numbers.data());
+    bool finite = true;
+    for (const double x : numbers) finite &= std::isfinite(x);
+    return finite;
+  };
+  return ProduceInOrder(chunks.count, threads.count, produce, [](std::string_view) {});
 }
 
 }  // namespace json

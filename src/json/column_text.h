@@ -16,4 +16,8 @@ namespace json {
 bool WriteColumnText(const groom::Column& column, const FormatThreads& threads,
                      const std::function<void(std::string_view)>& sink);
 
+// True when every double of the column is finite; made doubles are made as WriteColumnText
+// makes them, on up to threads.count threads.
+bool HasOnlyFiniteNumbers(const groom::Column& column, const FormatThreads& threads);
+
 }  // namespace json

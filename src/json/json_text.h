@@ -51,7 +51,8 @@ struct FormatThreads {
 [[nodiscard]] bool WriteCompactJson(const groom::Object& object, std::string& out);
 [[nodiscard]] bool WriteCompactJson(const groom::Groom& groom, std::ostream& out, const FormatThreads& threads = {});
 
-// True when every double of the groom is finite, so that its text can be written.
-bool IsJsonWritable(const groom::Groom& groom);
+// True when every double of the groom is finite, so that its text can be written; a large column
+// is looked through on up to threads.count threads.
+bool IsJsonWritable(const groom::Groom& groom, const FormatThreads& threads = {});
 
 }  // namespace json

@@ -120,19 +120,19 @@ class ValueWriter {
   rapidjson::Writer<Output, rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator> writer_;
 };
 
-bool IsWritable(const Value& value) {
+bool IsWritable(const Value& value, const FormatThreads& threads) {
   if (const Number* number = groom::AsNumber(value)) {
     return number->form != Number::Form::Double || std::isfinite(number->bits.d);
   }
-  if (const auto* column = std::get_if<Column>(&value.data)) return groom::HasOnlyFiniteNumbers(*column);
+  if (const auto* column = std::get_if<Column>(&value.data)) return HasOnlyFiniteNumbers(*column, threads);
   if (const auto* array = std::get_if<groom::Array>(&value.data)) {
     for (const Value& element : *array) {
-      if (!IsWritable(element)) return false;
+      if (!IsWritable(element, threads)) return false;
     }
   }
   if (const groom::Object* object = groom::AsObject(value)) {
     for (const groom::Member& member : *object) {
-      if (!IsWritable(member.value)) return false;
+      if (!IsWritable(member.value, threads)) return false;
     }
   }
   return true;
@@ -160,9 +160,9 @@ bool WriteCompactJson(const groom::Groom& groom, std::ostream& out, const Format
   return written;
 }
 
-bool IsJsonWritable(const groom::Groom& groom) {
+bool IsJsonWritable(const groom::Groom& groom, const FormatThreads& threads) {
   for (const groom::Member& member : groom.members) {
-    if (!IsWritable(member.value)) return false;
+    if (!IsWritable(member.value, threads)) return false;
   }
   return true;
 }

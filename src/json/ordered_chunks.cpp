@@ -29,7 +29,10 @@ class OrderedChunks {
         produce_(produce),
         slots_(2 * static_cast<std::size_t>(std::max(1u, threads))),
         states_(slots_.size()) {
-    const std::size_t helpers = std::min<std::size_t>(std::max(1u, threads), count) - (count == 0 ? 0 : 1);
+    // Several chunks go to as many helpers as threads, while the calling thread hands them on:
+    // a producer of its own would leave the ready chunks waiting, and the helpers idle once
+    // every slot is taken. One chunk, or one thread, stays on the calling thread.
+    const std::size_t helpers = threads > 1 && count > 1 ? std::min<std::size_t>(threads, count) : 0;
     try {
       for (std::size_t i = 0; i < helpers; ++i) helpers_.emplace_back([this] { Help(); });
     } catch (const std::system_error&) {
@@ -51,7 +54,7 @@ class OrderedChunks {
       std::unique_lock lock(mutex_);
       // Every chunk before one whose producer returned false or threw has been claimed: it comes.
       while (!state.ready) {
-        if (Claimable()) {
+        if (helpers_.empty() && Claimable()) {
           ProduceNext(lock);
         } else {
           changed_.wait(lock);

@@ -33,9 +33,9 @@ using ChunkProducer = std::function<bool(std::size_t k, ChunkSlot& slot)>;
 // Takes chunk k's text, for k = 0, 1, ... in order.
 using ChunkConsumer = std::function<void(std::string_view text)>;
 
-// Produces chunks 0 .. count - 1 on up to `threads` threads, the calling thread among them (no
-// other thread is started for one thread or one chunk), and consumes each on the calling
-// thread in order. At most two chunks per thread wait to be consumed. When a producer returns
+// Produces chunks 0 .. count - 1 on up to `threads` threads of their own while the calling
+// thread consumes each in order (one thread, or one chunk, is produced on the calling thread
+// and starts no other). At most two chunks per thread wait to be consumed. When a producer returns
 // false, no further chunk is begun and its chunk is the last consumed: returns false then.
 // When it throws, the chunks before its own are consumed and its exception is rethrown on the
 // calling thread, as is the consumer's, once the other threads have stopped.

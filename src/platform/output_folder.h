@@ -70,6 +70,11 @@ std::error_code Seek(const NativeFile& file, std::int64_t offset, SeekOrigin ori
 // Makes the file's content durable on its storage. Precondition: `file` is open for writing.
 [[nodiscard]] std::error_code FlushToStorage(const NativeFile& file);
 
+// Starts writing what the file holds so far to its storage without waiting for it, so that
+// FlushToStorage finds less left to wait for; does nothing where the platform cannot. Its
+// failures are left for FlushToStorage to report.
+void StartFlushToStorage(const NativeFile& file) noexcept;
+
 // A second handle on `file` that stays open after the writing one is closed, so the commit can
 // still name and flush the file without opening it again (which its permissions may refuse).
 // Where the commit needs none (Windows, whose open handles would stand in the rename's way),

@@ -51,6 +51,7 @@ std::vector<groom::Number> Numbers(std::size_t count) {
 }
 
 struct Text {
+  bool writable;  // as the check before the writing finds
   bool written;
   std::string text;
 };
@@ -59,11 +60,12 @@ Text Write(const Value& value, FormatThreads threads) {
   const groom::Groom groom{{{"a", Value{true}}, {"column", value}, {"b", Value{}}}};
   std::ostringstream stream;
   const bool written = WriteCompactJson(groom, stream, threads);
-  return {written, stream.str()};
+  return {IsJsonWritable(groom, threads), written, stream.str()};
 }
 
 // Every kind of column, of row counts around the chunk sizes, gives on many threads the text
-// it gives on one; so does a column that stops at a non-finite double, up to that double.
+// it gives on one; so does a column that stops at a non-finite double, up to that double, and
+// the check before the writing finds that double whatever the threads.
 TEST(ColumnThreads, ManyThreadsWriteWhatOneWrites) {
   static const std::vector<float> floats = [] {
     std::vector<float> stored;
@@ -107,6 +109,7 @@ TEST(ColumnThreads, ManyThreadsWriteWhatOneWrites) {
       const Text expected = Write(value, one_thread);
       for (const FormatThreads& threads : many) {
         const Text text = Write(value, threads);
+        EXPECT_EQ(text.writable, expected.written) << c.what << ", " << rows << " rows, " << threads.count;
         EXPECT_EQ(text.written, expected.written) << c.what << ", " << rows << " rows, " << threads.count;
         EXPECT_TRUE(text.text == expected.text) << c.what << ", " << rows << " rows, " << threads.count;
       }

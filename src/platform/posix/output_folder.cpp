@@ -116,6 +116,12 @@ std::error_code FlushToStorage(const NativeFile& file) {
   return {};
 }
 
+void StartFlushToStorage([[maybe_unused]] const NativeFile& file) noexcept {
+#if defined(__linux__)
+  ::sync_file_range(Descriptor(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 std::error_code HoldForCommit(const NativeFile& file, NativeFile& held) {
   const int descriptor = ::fcntl(Descriptor(file), F_DUPFD_CLOEXEC, 0);
   if (descriptor < 0) return LastError();

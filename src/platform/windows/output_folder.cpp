@@ -127,6 +127,9 @@ std::error_code FlushToStorage(const NativeFile& file) {
   return {};
 }
 
+// Windows has no call that starts the flush without waiting for it.
+void StartFlushToStorage(const NativeFile&) noexcept {}
+
 // An open handle would stand in the way of the rename.
 std::error_code HoldForCommit(const NativeFile&, NativeFile&) { return {}; }
 
