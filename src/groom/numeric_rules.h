@@ -47,6 +47,17 @@ inline constexpr double kInt32Max = 2'147'483'647.0;
 }
 [[nodiscard]] const char* ConvertStrictInt32(const Value& value, std::int32_t& out);
 
+// The rule of the archive's number type of `out`: ConvertPlausibleFloat into a float,
+// ConvertStrictInt32 into a 32-bit integer. `number` is a value, a number or a double.
+template <typename NumberOrValue>
+[[nodiscard]] const char* ConvertToArchiveType(const NumberOrValue& number, float& out) {
+  return ConvertPlausibleFloat(number, out);
+}
+template <typename NumberOrValue>
+[[nodiscard]] const char* ConvertToArchiveType(const NumberOrValue& number, std::int32_t& out) {
+  return ConvertStrictInt32(number, out);
+}
+
 // A non-negative integer literal; nullopt otherwise.
 [[nodiscard]] std::optional<std::uint64_t> ReadDeclaredCount(const Value& value);
 

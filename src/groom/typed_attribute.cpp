@@ -82,13 +82,7 @@ Converted ConvertKind(AttributeKind kind, const ValueElements& values) {
 template <typename T>
 Converted ConvertNumbers(const Column& column) {
   std::vector<T> converted;
-  const auto convert = [](double x, auto& out) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(out)>, float>) {
-      return ConvertPlausibleFloat(x, out);
-    } else {
-      return ConvertStrictInt32(x, out);
-    }
-  };
+  const auto convert = [](double x, auto& out) { return ConvertToArchiveType(x, out); };
   if (const char* failure = ConvertColumn(column, converted, convert)) return KindFailure{failure};
   return AttributeValues{std::move(converted)};
 }

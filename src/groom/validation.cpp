@@ -12,7 +12,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -30,24 +29,13 @@ struct GroomSize {
   std::uint64_t points = 0;   // N, the sum of the counts
 };
 
-// The numeric rule of T: plausible floats, strict 32-bit integers. `number` is a value, or a
-// column's number as a double.
-template <typename T, typename NumberOrValue>
-const char* Rule(const NumberOrValue& number, T& out) {
-  if constexpr (std::is_same_v<T, float>) {
-    return ConvertPlausibleFloat(number, out);
-  } else {
-    return ConvertStrictInt32(number, out);
-  }
-}
-
-// The elements of a bulk array of numbers converted by T's rule, each then given to the
-// member's own `test` (its message, or nullptr). Throws the first failure in element order,
-// naming `member`.
+// The elements of a bulk array of numbers converted by the rule of T (ConvertToArchiveType),
+// each then given to the member's own `test` (its message, or nullptr). Throws the first
+// failure in element order, naming `member`.
 template <typename T, typename Test>
 std::vector<T> ConvertNumbers(const BulkArray& values, std::string_view member, const Test& test) {
   const auto convert = [&](const auto& number, T& out) -> const char* {
-    if (const char* failure = Rule(number, out)) return failure;
+    if (const char* failure = ConvertToArchiveType(number, out)) return failure;
     return test(out);
   };
   std::vector<T> converted;
@@ -55,7 +43,7 @@ std::vector<T> ConvertNumbers(const BulkArray& values, std::string_view member, 
     // A column of tuples fails at its first element, as an element that is not a number does.
     if (column->Size() > 0 && column->Numbers().width != 0) {
       T unused{};
-      Fail(Rule(Value{}, unused), member);
+      Fail(ConvertToArchiveType(Value{}, unused), member);
     }
     FailIf(ConvertColumn(column->Numbers(), converted, convert), member);
     return converted;
