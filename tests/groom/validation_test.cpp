@@ -611,36 +611,30 @@ TEST(ValidateGroomDocument, EveryColumnStorageConvertsAsItsArrayOfValues) {
   };
   for (const StorageCase& c : cases) {
     const std::size_t count = c.rows * (c.width == 0 ? 1 : c.width);
+    RowNumbers passing{{}, c.rows, c.width};
+    for (std::size_t i = 0; i < count; ++i) passing.numbers.push_back(c.good(i));
+    // Without the failing numbers, every storage converts to the values the array converts to.
+    const Groom plain_passing = StorageGroom(c, PlainArray(passing));  // the conversion points into it
+    CheckedGroom expected;
+    ASSERT_EQ(Verdict(plain_passing, c, expected), kPass) << c.what;
+    std::vector<std::vector<char>> buffers;
+    for (const auto& [storage, column] : Storages(passing, buffers)) {
+      const Groom groom = StorageGroom(c, Value{column});
+      CheckedGroom checked;
+      EXPECT_EQ(Verdict(groom, c, checked), kPass) << c.what << ", " << storage;
+      ExpectSameConversion(checked, expected, std::string(c.what) + ", " + storage);
+    }
     const std::size_t slice_edge = kDoubleRowsSlice * (c.width == 0 ? 1 : c.width);
     for (const std::size_t spot : {std::size_t{0}, count / 2 + 1, slice_edge - 1, slice_edge, count - 1}) {
-      RowNumbers numbers{{}, c.rows, c.width};
-      for (std::size_t i = 0; i < count; ++i) numbers.numbers.push_back(c.good(i));
+      RowNumbers numbers = passing;
       numbers.numbers[spot] = c.bad;
       if (c.later && spot != count - 1) numbers.numbers[count - 1] = *c.later;
       const std::string what = std::string(c.what) + " at " + std::to_string(spot);
-
-      const Groom plain = StorageGroom(c, PlainArray(numbers));
-      CheckedGroom expected;
-      ASSERT_EQ(Verdict(plain, c, expected), c.message) << what;
-      // Everything before the failing number passes: without it, the array converts.
-      RowNumbers passing = numbers;
-      passing.numbers.resize(spot);
-      for (std::size_t i = spot; i < count; ++i) passing.numbers.push_back(c.good(i));
-      const Groom plain_passing = StorageGroom(c, PlainArray(passing));  // the conversion points into it
-      CheckedGroom expected_passing;
-      ASSERT_EQ(Verdict(plain_passing, c, expected_passing), kPass) << what;
-
-      std::vector<std::vector<char>> buffers;
-      for (const auto& [storage, column] : Storages(numbers, buffers)) {
-        CheckedGroom checked;
-        EXPECT_EQ(Verdict(StorageGroom(c, Value{column}), c, checked), c.message) << what << ", " << storage;
-      }
+      CheckedGroom unused;
+      ASSERT_EQ(Verdict(StorageGroom(c, PlainArray(numbers)), c, unused), c.message) << what;
       buffers.clear();
-      for (const auto& [storage, column] : Storages(passing, buffers)) {
-        const Groom groom = StorageGroom(c, Value{column});
-        CheckedGroom checked;
-        EXPECT_EQ(Verdict(groom, c, checked), kPass) << what << ", " << storage;
-        ExpectSameConversion(checked, expected_passing, what + ", " + storage);
+      for (const auto& [storage, column] : Storages(numbers, buffers)) {
+        EXPECT_EQ(Verdict(StorageGroom(c, Value{column}), c, unused), c.message) << what << ", " << storage;
       }
     }
   }
