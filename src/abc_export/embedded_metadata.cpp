@@ -13,9 +13,9 @@ namespace abc_export {
 std::vector<std::size_t> CarriedMemberOrder(const groom::Object& root) {
   std::vector<std::size_t> order(root.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  for (std::string_view bulk : groom::kBulkMembers) {
+  for (const groom::BulkMember& bulk : groom::kBulkMembers) {
     const auto found = std::find_if(order.begin(), order.end(),
-                                    [&](std::size_t index) { return root[index].name == bulk; });
+                                    [&](std::size_t index) { return root[index].name == bulk.name; });
     if (found != order.end()) groom::RemoveAtSlot(order, static_cast<std::size_t>(found - order.begin()));
   }
   return order;

@@ -1,7 +1,8 @@
 #pragma once
-// The members that hold a groom's bulk (positions, counts, an attribute's values), read
-// element by element whether they are held as an array of values or as a column. Both views
-// answer the same questions, so each rule is written once for both.
+// The members that hold a groom's bulk (positions, counts, an attribute's values), held as an
+// array of values or as a column. Both views answer the same questions of shape (size, tuple
+// size, strings), so the rules of shape are written once for both; an array of values is read
+// element by element, a column's numbers in one loop over its storage (column_doubles.h).
 
 #include "groom/column.h"
 #include "groom/value.h"
@@ -45,18 +46,12 @@ class ColumnElements {
  public:
   explicit ColumnElements(const Column& column) : column_(column), size_(RowCount(column)) {}
   [[nodiscard]] std::size_t Size() const { return size_; }
-  // Element k as a number; nullopt when the elements are tuples. Precondition: k < Size().
-  [[nodiscard]] std::optional<Number> At(std::size_t k) const {
-    if (column_.width != 0) return std::nullopt;
-    return NumberAt(column_, k, 0);
-  }
-  // Precondition: j < TupleSize(k).
-  [[nodiscard]] Number At(std::size_t k, std::size_t j) const { return NumberAt(column_, k, j); }
   [[nodiscard]] std::optional<std::size_t> TupleSize(std::size_t) const {
     if (column_.width == 0) return std::nullopt;
     return column_.width;
   }
   [[nodiscard]] bool IsString(std::size_t) const { return false; }
+  [[nodiscard]] const Column& Numbers() const { return column_; }
 
  private:
   const Column& column_;

@@ -47,16 +47,13 @@ bool BlockIsFinite(const NumberBlock& block, std::size_t per_row) {
   return finite;
 }
 
-// Made doubles are taken this many rows at a time.
-constexpr std::size_t kSliceRows = 4096;
-
 // Made doubles, checked a slice of rows at a time.
 bool MadeNumbersAreFinite(const DoubleRows& made, std::size_t per_row) {
-  std::vector<double> numbers(kSliceRows * per_row);
+  std::vector<double> numbers(kDoubleRowsSlice * per_row);
   const std::size_t rows = made.Rows();
   bool finite = true;
-  for (std::size_t first = 0; first < rows && finite; first += kSliceRows) {
-    const std::size_t count = std::min(kSliceRows, rows - first);
+  for (std::size_t first = 0; first < rows && finite; first += kDoubleRowsSlice) {
+    const std::size_t count = std::min(kDoubleRowsSlice, rows - first);
     made.Fill(first, count, numbers.data());
     for (std::size_t i = 0; i < count * per_row; ++i) finite &= std::isfinite(numbers[i]);
   }
@@ -128,9 +125,9 @@ void WidenMadeNumbers(Column& column) {
   const std::size_t rows = (*made)->Rows();
   std::vector<double> numbers;
   numbers.reserve(rows * per_row);
-  std::vector<double> slice(kSliceRows * per_row);
-  for (std::size_t first = 0; first < rows; first += kSliceRows) {
-    const std::size_t count = std::min(kSliceRows, rows - first);
+  std::vector<double> slice(kDoubleRowsSlice * per_row);
+  for (std::size_t first = 0; first < rows; first += kDoubleRowsSlice) {
+    const std::size_t count = std::min(kDoubleRowsSlice, rows - first);
     (*made)->Fill(first, count, slice.data());
     numbers.insert(numbers.end(), slice.begin(), slice.begin() + static_cast<std::ptrdiff_t>(count * per_row));
   }

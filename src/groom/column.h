@@ -32,6 +32,9 @@ struct NumberBlock {
 // The number of `type` stored at `at` (native byte order, any alignment).
 [[nodiscard]] Number LoadNumber(NumberType type, const char* at);
 
+// Made doubles are taken this many rows at a time where a column's numbers are read in order.
+inline constexpr std::size_t kDoubleRowsSlice = 4096;
+
 // Doubles made when they are used, rows at a time, so that a large column need not be held
 // widened. Its maker keeps what it reads alive and unchanged for as long as it exists.
 class DoubleRows {

@@ -1,9 +1,10 @@
 #include "groom/validation.h"
 
 #include "groom/bulk_array.h"
+#include "groom/column_doubles.h"
 #include "groom/groom_error.h"
 #include "groom/numeric_rules.h"
-#include "groom/set_member.h"
+#include "groom/root_members.h"
 #include "groom/vocabulary.h"
 
 #include <cassert>
@@ -11,7 +12,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -20,18 +20,8 @@ namespace {
 
 [[noreturn]] void Fail(const char* message, std::string_view member) { throw GroomError(message, std::string(member)); }
 
-// A numeric rule's verdict on an element of `member`.
-template <typename T, typename Element>
-T Converted(const Element& element, std::string_view member) {
-  T out{};
-  const char* failure = nullptr;
-  if constexpr (std::is_same_v<T, float>) {
-    failure = ConvertPlausibleFloat(element, out);
-  } else {
-    failure = ConvertStrictInt32(element, out);
-  }
+void FailIf(const char* failure, std::string_view member) {
   if (failure != nullptr) Fail(failure, member);
-  return out;
 }
 
 struct GroomSize {
@@ -39,33 +29,35 @@ struct GroomSize {
   std::uint64_t points = 0;   // N, the sum of the counts
 };
 
-// The member `name` of the root as a bulk array, if it is one.
-std::optional<BulkArray> FindBulkArray(const Groom& groom, std::string_view name) {
-  const Value* member = FindMember(groom.members, name);
-  if (member == nullptr) return std::nullopt;
-  return AsBulkArray(*member);
-}
-
-BulkArray RequirePositions(const Groom& groom) {
-  std::optional<BulkArray> positions = FindBulkArray(groom, kPositions);
-  if (!positions) Fail("Missing positions", kPositions);
-  return *positions;
-}
-
-BulkArray RequireCounts(const Groom& groom) {
-  std::optional<BulkArray> counts = FindBulkArray(groom, kCounts);
-  if (!counts || SizeOf(*counts) == 0) Fail("Missing strand counts", kCounts);
-  return *counts;
-}
-
-template <typename Elements>
-std::vector<std::int32_t> ConvertCounts(const Elements& counts) {
-  std::vector<std::int32_t> converted(counts.Size());
-  for (std::size_t k = 0; k < counts.Size(); ++k) {
-    converted[k] = Converted<std::int32_t>(counts.At(k), kCounts);
-    if (converted[k] < 2) Fail("Every strand needs at least two points", kCounts);
+// The elements of a bulk array of numbers converted by the rule of T (ConvertToArchiveType),
+// each then given to the member's own `test` (its message, or nullptr). Throws the first
+// failure in element order, naming `member`.
+template <typename T, typename Test>
+std::vector<T> ConvertNumbers(const BulkArray& values, std::string_view member, const Test& test) {
+  const auto convert = [&](const auto& number, T& out) -> const char* {
+    if (const char* failure = ConvertToArchiveType(number, out)) return failure;
+    return test(out);
+  };
+  std::vector<T> converted;
+  if (const auto* column = std::get_if<ColumnElements>(&values)) {
+    // A column of tuples fails at its first element, as an element that is not a number does.
+    if (column->Size() > 0 && column->Numbers().width != 0) {
+      T unused{};
+      Fail(ConvertToArchiveType(Value{}, unused), member);
+    }
+    FailIf(ConvertColumn(column->Numbers(), converted, convert), member);
+    return converted;
   }
+  const ValueElements& elements = std::get<ValueElements>(values);
+  converted.resize(elements.Size());
+  for (std::size_t k = 0; k < elements.Size(); ++k) FailIf(convert(elements.At(k), converted[k]), member);
   return converted;
+}
+
+std::vector<std::int32_t> ConvertCounts(const BulkArray& counts) {
+  return ConvertNumbers<std::int32_t>(counts, kCounts, [](std::int32_t count) {
+    return count < 2 ? "Every strand needs at least two points" : nullptr;
+  });
 }
 
 // Each count is at most 2^31 - 1 and there are fewer than 2^32 of them, so the signed 64-bit
@@ -76,22 +68,30 @@ std::int64_t Sum(const std::vector<std::int32_t>& counts) {
   return sum;
 }
 
-// Precondition: the size of `positions` is at most kMaxGroomPoints.
-template <typename Elements>
-std::vector<Imath::V3f> ConvertPositions(const Elements& positions) {
-  assert(positions.Size() <= kMaxGroomPoints);
-  std::vector<Imath::V3f> converted(positions.Size());
-  for (std::size_t k = 0; k < positions.Size(); ++k) {
-    if (positions.TupleSize(k) != 3) Fail("Positions must be XYZ triples", kPositions);
-    // One coordinate after the other: the first that fails gives the message.
-    for (unsigned j = 0; j < 3; ++j) converted[k][j] = Converted<float>(positions.At(k, j), kPositions);
+// Each element is checked for its shape, then its coordinates one after the other: the first
+// that fails gives the message. Precondition: there are at most kMaxGroomPoints elements.
+std::vector<Imath::V3f> ConvertPositions(const BulkArray& positions) {
+  assert(SizeOf(positions) <= kMaxGroomPoints);
+  constexpr const char* kNotTriples = "Positions must be XYZ triples";
+  std::vector<Imath::V3f> converted;
+  if (const auto* column = std::get_if<ColumnElements>(&positions)) {
+    if (column->Size() > 0 && column->Numbers().width != 3) Fail(kNotTriples, kPositions);
+    FailIf(ConvertColumn(column->Numbers(), converted,
+                         [](double x, float& out) { return ConvertPlausibleFloat(x, out); }),
+           kPositions);
+    return converted;
+  }
+  const ValueElements& elements = std::get<ValueElements>(positions);
+  converted.resize(elements.Size());
+  for (std::size_t k = 0; k < elements.Size(); ++k) {
+    if (elements.TupleSize(k) != 3) Fail(kNotTriples, kPositions);
+    for (unsigned j = 0; j < 3; ++j) FailIf(ConvertPlausibleFloat(elements.At(k, j), converted[k][j]), kPositions);
   }
   return converted;
 }
 
-void CheckCoordinates(const Groom& groom) {
-  const Value* coordinates = FindMember(groom.members, kCoordinates);
-  const std::string* token = coordinates == nullptr ? nullptr : AsString(*coordinates);
+void CheckCoordinates(const RootMembers& root) {
+  const std::string* token = root.Coordinates();
   if (token == nullptr || !IsAcceptedCoordinateToken(*token)) {
     Fail("Export requires explicit Unreal centimeter coordinate convention", kCoordinates);
   }
@@ -115,42 +115,13 @@ std::uint64_t DomainLength(AttributeDomain domain, const GroomSize& size) {
   throw GroomError(message.c_str(), std::string(name));
 }
 
-// Widths: plausible floats, none negative; they are the attribute's converted values.
-template <typename Elements>
-std::vector<float> ConvertWidths(const Elements& values) {
-  std::vector<float> widths(values.Size());
-  for (std::size_t k = 0; k < values.Size(); ++k) {
-    widths[k] = Converted<float>(values.At(k), kWidthName);
-    if (widths[k] < 0.0f) Fail("Negative groom width", kWidthName);
-  }
-  return widths;
-}
-
-// Guides: 0 or 1; they are the attribute's converted values.
-template <typename Elements>
-std::vector<std::int32_t> ConvertGuides(const Elements& values) {
-  std::vector<std::int32_t> guides(values.Size());
-  for (std::size_t k = 0; k < values.Size(); ++k) {
-    guides[k] = Converted<std::int32_t>(values.At(k), kGuideName);
-    if (guides[k] != 0 && guides[k] != 1) Fail("groom_guide must be 0 or 1", kGuideName);
-  }
-  return guides;
-}
-
-// Every element must be the string `expected`.
-template <typename Elements>
-void CheckCurveAttribute(std::string_view name, std::string_view collection, const Elements& values,
+// Every element must be the string `expected`; a column holds none.
+void CheckCurveAttribute(std::string_view name, std::string_view collection, const BulkArray& values,
                          std::string_view expected) {
-  for (std::size_t k = 0; k < values.Size(); ++k) {
-    const bool equal = [&] {
-      if constexpr (std::is_same_v<Elements, ValueElements>) {
-        const std::string* text = AsString(values.At(k));
-        return text != nullptr && *text == expected;
-      } else {
-        return false;
-      }
-    }();
-    if (!equal) FailCurveAttribute(name, collection, k);
+  const auto* elements = std::get_if<ValueElements>(&values);
+  for (std::size_t k = 0; k < SizeOf(values); ++k) {
+    const std::string* text = elements == nullptr ? nullptr : AsString(elements->At(k));
+    if (text == nullptr || *text != expected) FailCurveAttribute(name, collection, k);
   }
 }
 
@@ -159,28 +130,31 @@ void CheckCurveAttribute(std::string_view name, std::string_view collection, con
 TypedAttribute CheckAndConvert(std::string_view name, std::string_view collection, const Value& given,
                                const BulkArray& values) {
   if (name == kWidthName) {
-    return {name, &given, AttributeValues{std::visit([](const auto& elements) { return ConvertWidths(elements); }, values)}};
+    // Widths: plausible floats, none negative; they are the attribute's converted values.
+    return {name, &given, AttributeValues{ConvertNumbers<float>(values, kWidthName, [](float width) {
+              return width < 0.0f ? "Negative groom width" : nullptr;
+            })}};
   }
   if (name == kGuideName) {
-    return {name, &given, AttributeValues{std::visit([](const auto& elements) { return ConvertGuides(elements); }, values)}};
+    // Guides: 0 or 1; they are the attribute's converted values.
+    return {name, &given, AttributeValues{ConvertNumbers<std::int32_t>(values, kGuideName, [](std::int32_t guide) {
+              return guide != 0 && guide != 1 ? "groom_guide must be 0 or 1" : nullptr;
+            })}};
   }
   if (name == kBasisTypeName || name == kCurveTypeName) {
-    const std::string_view expected = name == kBasisTypeName ? "NoBasis" : "Linear";
-    std::visit([&](const auto& elements) { CheckCurveAttribute(name, collection, elements, expected); }, values);
+    CheckCurveAttribute(name, collection, values, name == kBasisTypeName ? "NoBasis" : "Linear");
   }
   return ConvertAttribute(name, given);
 }
 
-std::vector<TypedAttribute> CheckCollection(const Groom& groom, const AttributeCollection& collection,
+std::vector<TypedAttribute> CheckCollection(const CollectionMember& member, const AttributeCollection& collection,
                                             const GroomSize& size) {
   std::vector<TypedAttribute> converted;
-  const Value* attributes = FindMember(groom.members, collection.name);
-  if (attributes == nullptr) return converted;
-  const Object* members = AsObject(*attributes);
-  if (members == nullptr) Fail("Attribute collections must be objects", collection.name);
+  if (member.value == nullptr) return converted;
+  if (member.attributes == nullptr) Fail("Attribute collections must be objects", collection.name);
   const std::uint64_t length = DomainLength(collection.domain, size);
-  converted.reserve(members->size());
-  for (const Member& attribute : *members) {
+  converted.reserve(member.attributes->size());
+  for (const Member& attribute : *member.attributes) {
     if (!HasGroomPrefix(attribute.name)) Fail("Only groom_ attributes are accepted", attribute.name);
     const std::optional<BulkArray> values = AsBulkArray(attribute.value);
     if (!values || SizeOf(*values) != length) Fail("Attribute length differs from its domain", attribute.name);
@@ -189,8 +163,7 @@ std::vector<TypedAttribute> CheckCollection(const Groom& groom, const AttributeC
   return converted;
 }
 
-void CheckDeclaredCount(const Groom& groom, std::string_view member, std::uint64_t actual, const char* message) {
-  const Value* declared = FindMember(groom.members, member);
+void CheckDeclaredCount(const Value* declared, std::string_view member, std::uint64_t actual, const char* message) {
   if (declared == nullptr) return;
   const std::optional<std::uint64_t> count = ReadDeclaredCount(*declared);
   if (!count || *count != actual) Fail(message, member);
@@ -199,24 +172,27 @@ void CheckDeclaredCount(const Groom& groom, std::string_view member, std::uint64
 }  // namespace
 
 CheckedGroom ValidateGroomDocument(const Groom& groom) {
-  const BulkArray positions = RequirePositions(groom);
-  const BulkArray counts = RequireCounts(groom);
-  const std::size_t point_count = SizeOf(positions);
+  const RootMembers root(groom);
+  const std::optional<BulkArray> positions = root.Positions();
+  if (!positions) Fail("Missing positions", kPositions);
+  const std::optional<BulkArray> counts = root.Counts();
+  if (!counts || SizeOf(*counts) == 0) Fail("Missing strand counts", kCounts);
+  const std::size_t point_count = SizeOf(*positions);
   if (point_count > kMaxGroomPoints) Fail("Too many groom points", kPositions);
 
   CheckedGroom checked;
-  checked.strands.counts = std::visit([](const auto& elements) { return ConvertCounts(elements); }, counts);
+  checked.strands.counts = ConvertCounts(*counts);
   const std::int64_t sum = Sum(checked.strands.counts);
   if (sum != static_cast<std::int64_t>(point_count)) Fail("Strand counts do not match point count", kCounts);
-  const GroomSize size{SizeOf(counts), static_cast<std::uint64_t>(sum)};
+  const GroomSize size{SizeOf(*counts), static_cast<std::uint64_t>(sum)};
 
-  checked.strands.positions = std::visit([](const auto& elements) { return ConvertPositions(elements); }, positions);
-  CheckCoordinates(groom);
+  checked.strands.positions = ConvertPositions(*positions);
+  CheckCoordinates(root);
   for (std::size_t i = 0; i < kAttributeCollections.size(); ++i) {
-    checked.collections[i] = CheckCollection(groom, kAttributeCollections[i], size);
+    checked.collections[i] = CheckCollection(root.Collection(i), kAttributeCollections[i], size);
   }
-  CheckDeclaredCount(groom, kStrandCount, size.strands, "Declared strand count differs");
-  CheckDeclaredCount(groom, kPointCount, size.points, "Declared point count differs");
+  CheckDeclaredCount(root.StrandCount(), kStrandCount, size.strands, "Declared strand count differs");
+  CheckDeclaredCount(root.PointCount(), kPointCount, size.points, "Declared point count differs");
   return checked;
 }
 

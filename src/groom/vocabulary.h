@@ -20,10 +20,6 @@ inline constexpr std::string_view kPointCount = "point_count";
 inline constexpr std::string_view kFormat = "format";
 inline constexpr std::string_view kVersion = "version";
 
-// The five bulk members that are never carried in the embedded metadata, in removal order.
-inline constexpr std::array<std::string_view, 5> kBulkMembers = {
-    kPositions, kCounts, kPointAttributes, kStrandAttributes, kGroomAttributes};
-
 // Values that `read` sets.
 inline constexpr std::string_view kFormatName = "MiravelGroom";
 inline constexpr int kFormatVersion = 2;
@@ -56,11 +52,32 @@ inline constexpr std::array<AttributeCollection, 3> kAttributeCollections = {{
     {kGroomAttributes, AttributeDomain::Groom},
 }};
 
-[[nodiscard]] constexpr bool IsAttributeCollectionName(std::string_view name) {
-  for (const AttributeCollection& collection : kAttributeCollections) {
-    if (name == collection.name) return true;
+// What a root member holds by its name: a bulk array (an array of numbers, or of equal tuples
+// of numbers, that may be held as a column), an attribute collection (each of whose attributes
+// holds a bulk array), or anything else. The JSON reader, the Python module and the export
+// all decide by it.
+enum class RootMemberRole { BulkArray, AttributeCollection, Other };
+
+struct BulkMember {
+  std::string_view name;
+  RootMemberRole role;
+};
+
+// The root members of the two bulk roles; their order is the order in which the embedded
+// metadata removes them.
+inline constexpr std::array<BulkMember, 5> kBulkMembers = {{
+    {kPositions, RootMemberRole::BulkArray},
+    {kCounts, RootMemberRole::BulkArray},
+    {kAttributeCollections[0].name, RootMemberRole::AttributeCollection},
+    {kAttributeCollections[1].name, RootMemberRole::AttributeCollection},
+    {kAttributeCollections[2].name, RootMemberRole::AttributeCollection},
+}};
+
+[[nodiscard]] constexpr RootMemberRole RoleOfRootMember(std::string_view name) {
+  for (const BulkMember& member : kBulkMembers) {
+    if (name == member.name) return member.role;
   }
-  return false;
+  return RootMemberRole::Other;
 }
 
 enum class AttributeKind { Float, Int32, String, Vec2f, Vec3f, Vec3i };

@@ -206,20 +206,21 @@ class GroomBuilder {
  private:
   bool Enter() { return ++depth_ <= limit_; }
 
+  // The role of the root member being read, when the top of the stack is the root.
+  std::optional<groom::RootMemberRole> OpenRootMemberRole() const {
+    if (stack_.empty() || stack_.back().place != Frame::Place::Root) return std::nullopt;
+    return groom::RoleOfRootMember(stack_.back().key);
+  }
+
   Frame::Place PlaceOfNewObject() const {
     if (stack_.empty()) return Frame::Place::Root;
-    const Frame& parent = stack_.back();
-    if (parent.place == Frame::Place::Root && groom::IsAttributeCollectionName(parent.key)) {
-      return Frame::Place::Collection;
-    }
+    if (OpenRootMemberRole() == groom::RootMemberRole::AttributeCollection) return Frame::Place::Collection;
     return Frame::Place::Other;
   }
 
   bool NewArrayIsBulk() const {
-    if (stack_.empty()) return false;
-    const Frame& parent = stack_.back();
-    if (parent.place == Frame::Place::Collection) return true;
-    return parent.place == Frame::Place::Root && (parent.key == groom::kPositions || parent.key == groom::kCounts);
+    if (!stack_.empty() && stack_.back().place == Frame::Place::Collection) return true;
+    return OpenRootMemberRole() == groom::RootMemberRole::BulkArray;
   }
 
   // A number: into the open draft as it holds its numbers, the common case, or else by

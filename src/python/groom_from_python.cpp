@@ -25,16 +25,21 @@ std::string BaseRepr(PyTypeObject& type, py::handle number) {
 
 [[noreturn]] void ThrowChangedSize() { throw py::value_error("container changed size during conversion"); }
 
-// Columns stand only for bulk members: positions, counts and the collections' attributes.
+// Columns stand only for bulk members: bulk arrays of the root and the collections' attributes.
 template <typename Visit>
 void ForEachColumn(groom::Object& root, const Visit& visit) {
   const auto visit_if_column = [&](const std::string& name, groom::Value& value) {
     if (auto* column = std::get_if<groom::Column>(&value.data)) visit(name, *column);
   };
   for (groom::Member& member : root) {
-    visit_if_column(member.name, member.value);
-    if (groom::Object* collection = groom::AsObject(member.value)) {
-      for (groom::Member& attribute : *collection) visit_if_column(attribute.name, attribute.value);
+    switch (groom::RoleOfRootMember(member.name)) {
+      case groom::RootMemberRole::BulkArray: visit_if_column(member.name, member.value); break;
+      case groom::RootMemberRole::AttributeCollection:
+        if (groom::Object* collection = groom::AsObject(member.value)) {
+          for (groom::Member& attribute : *collection) visit_if_column(attribute.name, attribute.value);
+        }
+        break;
+      case groom::RootMemberRole::Other: break;
     }
   }
 }
@@ -44,20 +49,19 @@ void ForEachColumn(groom::Object& root, const Visit& visit) {
 GroomFromPython::Place GroomFromPython::PlaceOfMember(Place place, std::string_view name) const {
   switch (place) {
     case Place::Root:
-      if (name == groom::kPositions || name == groom::kCounts) return Place::Bulk;
-      if (name == groom::kPointAttributes) return Place::PointCollection;
-      if (name == groom::kStrandAttributes) return Place::StrandCollection;
-      if (name == groom::kGroomAttributes) return Place::GroomCollection;
+      switch (groom::RoleOfRootMember(name)) {
+        case groom::RootMemberRole::BulkArray: return Place::Bulk;
+        case groom::RootMemberRole::AttributeCollection:
+          return name == groom::kStrandAttributes ? Place::StrandCollection : Place::Collection;
+        case groom::RootMemberRole::Other: break;
+      }
       return Place::Other;
     case Place::StrandCollection: {
       const auto& point = point_attribute_names_;
       return std::find(point.begin(), point.end(), name) != point.end() ? Place::Other : Place::Bulk;
     }
-    case Place::PointCollection:
-    case Place::GroomCollection:
-      return Place::Bulk;
-    default:
-      return Place::Other;
+    case Place::Collection: return Place::Bulk;
+    default: return Place::Other;
   }
 }
 
@@ -140,8 +144,7 @@ groom::Value GroomFromPython::ConvertDict(py::handle dict, std::size_t depth, Pl
   members.reserve(static_cast<std::size_t>(PyDict_Size(dict.ptr())));
   // The root's members and the collections' attributes are named in errors; a dict inside a
   // value is a step of the position.
-  const bool named = place == Place::Root || place == Place::PointCollection || place == Place::StrandCollection ||
-                     place == Place::GroomCollection;
+  const bool named = place == Place::Root || place == Place::Collection || place == Place::StrandCollection;
   for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(dict)) {
     if (named) member_.reset();  // a name the reader refuses is no member to name
     std::string name = ConvertKey(key);

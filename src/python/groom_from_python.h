@@ -37,12 +37,13 @@ class GroomFromPython {
   std::optional<groom::Groom> Finish();
 
  private:
-  // Where a value sits: at the root; as a bulk array (positions, counts, an attribute's
-  // values), which a numpy array may stand for as a column; as a collection of attributes; or
-  // elsewhere. A strand attribute whose name the point collection holds too is not written as
-  // such but carried as JSON text in the archive, so its numbers must take the form text
-  // gives them: it is Other.
-  enum class Place { Root, Bulk, PointCollection, StrandCollection, GroomCollection, Other };
+  // Where a value sits: at the root; as a bulk array, which a numpy array may stand for as a
+  // column; as an attribute collection; or elsewhere, as the groom's rule of root member roles
+  // (groom::RoleOfRootMember) decides. On top of that rule, a strand attribute whose name the
+  // point collection holds too is not written as such but carried as JSON text in the archive,
+  // so its numbers must take the form text gives them: it is Other, which is why the strand
+  // collection is a place of its own.
+  enum class Place { Root, Bulk, Collection, StrandCollection, Other };
   Place PlaceOfMember(Place place, std::string_view name) const;
   // The names of the root's point collection, when it is a dict.
   void NotePointAttributeNames(pybind11::handle root);

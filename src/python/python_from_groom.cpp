@@ -181,11 +181,17 @@ py::object Convert(Value&& value) {
 }
 
 py::object ConvertRootMember(groom::Member& member) {
-  if (member.name == groom::kPositions || member.name == groom::kCounts) return ConvertBulk(std::move(member.value));
-  groom::Object* collection = groom::AsObject(member.value);
-  if (collection == nullptr || !groom::IsAttributeCollectionName(member.name)) return Convert(std::move(member.value));
-  return ConvertMembers(std::move(*collection),
-                        [](groom::Member& attribute) { return ConvertBulk(std::move(attribute.value)); });
+  switch (groom::RoleOfRootMember(member.name)) {
+    case groom::RootMemberRole::BulkArray: return ConvertBulk(std::move(member.value));
+    case groom::RootMemberRole::AttributeCollection:
+      if (groom::Object* collection = groom::AsObject(member.value)) {
+        return ConvertMembers(std::move(*collection),
+                              [](groom::Member& attribute) { return ConvertBulk(std::move(attribute.value)); });
+      }
+      break;
+    case groom::RootMemberRole::Other: break;
+  }
+  return Convert(std::move(member.value));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::string CompactText(const groom::Object& object) {
 // other by the slot rule's own removal.
 std::string CopyThenRemoveBulk(const groom::Groom& groom) {
   groom::Object copy = groom.members;
-  for (std::string_view bulk : groom::kBulkMembers) groom::RemoveMember(copy, bulk);
+  for (const groom::BulkMember& bulk : groom::kBulkMembers) groom::RemoveMember(copy, bulk.name);
   return CompactText(copy);
 }
 

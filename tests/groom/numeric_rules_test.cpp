@@ -39,17 +39,18 @@ float ReadPlausibleFloat(const Input& input) { return Read<float>(input); }
 template <typename Input>
 std::int32_t ReadStrictInt32(const Input& input) { return Read<std::int32_t>(input); }
 
-// The rules over both their forms (a value, or a number).
+// The rules over all their forms (a value, a number, or a column's number as a double).
 const auto kPlausibleFloat = [](const auto& input) { return ReadPlausibleFloat(input); };
 const auto kStrictInt32 = [](const auto& input) { return ReadStrictInt32(input); };
 
-// The message of `rule` on `value`; a number is also given to the rule's form for numbers,
-// which must agree.
+// The message of `rule` on `value`; a number is also given to the rule's forms for numbers and
+// for doubles, which must agree.
 template <typename Rule>
 std::string MessageOf(Rule rule, const Value& value) {
   const std::string message = test_support::MessageOf([&] { rule(value); });
   if (const Number* number = AsNumber(value)) {
     EXPECT_EQ(test_support::MessageOf([&] { rule(*number); }), message);
+    EXPECT_EQ(test_support::MessageOf([&] { rule(ToDouble(*number)); }), message);
   }
   return message;
 }

@@ -1,14 +1,18 @@
 #include "groom/validation.h"
 
 #include "support/json_text.h"
+#include "groom/column.h"
 #include "groom/set_member.h"
 #include "groom/vocabulary.h"
+#include "support/made_doubles.h"
 #include "support/message_of.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -94,6 +98,10 @@ TEST(ValidateGroomDocument, PositionsAndCounts) {
        "Strand counts do not match point count"},
       {"first counts member is used", R"({"positions":[[0,0,0],[1,1,1]],"counts":[2],"counts":[],)"
                                       R"("coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM"})", kPass},
+      {"first positions member is used", R"({"positions":[[0,0,0],[1,1,1]],"counts":[2],"positions":[],)"
+                                         R"("coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM"})", kPass},
+      {"a later positions member does not stand in", R"({"positions":1,"counts":[2],"positions":[[0,0,0],[1,1,1]]})",
+       "Missing positions"},
   });
 }
 
@@ -125,6 +133,9 @@ TEST(ValidateGroomDocument, CoordinateConvention) {
       {"number", Shape(two, "[2]", "1"), kConvention},
       {"trailing NUL", Shape(two, "[2]", R"("UE_ASSET_Z_UP_LEFT_HANDED_CM\u0000")"), kConvention},
       {"positions first", Shape("[[0,0],[1,1,1]]", "[2]", "1"), "Positions must be XYZ triples"},
+      {"first token is used", Document(R"("coordinates":"x")"), kPass},
+      {"first of two tokens refused", R"({"positions":[[0,0,0],[1,1,1]],"counts":[2],"coordinates":"x",)"
+                                      R"("coordinates":"UE_ASSET_Z_UP_LEFT_HANDED_CM"})", kConvention},
   });
 }
 
@@ -154,6 +165,11 @@ TEST(ValidateGroomDocument, Collections) {
       {"elements of ordinary attributes are not examined",
        Points(R"("groom_color":[null,"x",[1],{},2e308])"), kPass},
       {"unknown root members are not examined", Document(R"("format":[],"version":"x","other":{"a":null})"), kPass},
+      {"first collection of a name is used", Document(R"("point_attributes":{},"point_attributes":[])"), kPass},
+      {"a later collection of a name is not examined",
+       Document(R"("strand_attributes":{"groom_x":[1,2]},"strand_attributes":{"bad":[1]})"), kPass},
+      {"first of two collections refused", Document(R"("groom_attributes":1,"groom_attributes":{})"),
+       "Attribute collections must be objects"},
   });
 }
 
@@ -207,6 +223,9 @@ TEST(ValidateGroomDocument, DeclaredCounts) {
       {"attributes before counts", Document(R"("strand_count":1,"groom_attributes":{"x":[1]})"),
        "Only groom_ attributes are accepted"},
       {"convention before counts", R"({"positions":[[0,0,0],[1,1,1]],"counts":[2],"strand_count":7})", kConvention},
+      {"first declared count is used", Document(R"("point_count":5,"point_count":4)"), kPass},
+      {"first of two declared counts refused", Document(R"("strand_count":1,"strand_count":2)"),
+       "Declared strand count differs"},
   });
 }
 
@@ -462,6 +481,160 @@ TEST(ValidateGroomDocument, ColumnsStandForTheArraysTheyReplace) {
         *MemberAt(groom, c.path) = Value{column};
         EXPECT_EQ(ValidationMessage(groom), c.message) << what;
         if (c.message == kPass) ExpectSameConversion(ValidateGroomDocument(groom), ValidateGroomDocument(plain), what);
+      }
+    }
+  }
+}
+
+// Strand arrays span two slices of made doubles, point arrays four.
+constexpr std::size_t kStrands = kDoubleRowsSlice + 2;
+constexpr std::size_t kPoints = 2 * kStrands;
+
+struct StorageCase {
+  const char* what;
+  std::vector<const char*> path;  // to the array under test: a root member, or a collection's attribute
+  std::size_t rows;
+  std::size_t width;
+  Number (*good)(std::size_t i);  // number i in row order
+  Number bad;
+  std::string message;  // of `bad`: thrown, or the attribute's kind failure
+  // A number that fails with another message, put last: the first failure must win.
+  std::optional<Number> later = std::nullopt;
+};
+
+// A groom of kStrands strands of two points that holds `target` at the case's path; the other
+// bulk arrays are columns that pass.
+Groom StorageGroom(const StorageCase& c, const Value& target) {
+  const auto root_member = [&](std::string_view name, Value&& passing) {
+    return Member{std::string(name), c.path[0] == name ? target : std::move(passing)};
+  };
+  Groom groom;
+  groom.members.push_back(root_member(kPositions, Value{DoubleColumn(std::vector<double>(3 * kPoints, 1.0), 3)}));
+  groom.members.push_back(root_member(kCounts, Value{IntegerColumn(std::vector<std::int64_t>(kStrands, 2), 0)}));
+  groom.members.push_back(Member{std::string(kCoordinates), StringValue(kUeAssetZUpLeftHandedCm)});
+  if (c.path.size() == 2) groom.members.push_back(Member{c.path[0], Value{Object{Member{c.path[1], target}}}});
+  return groom;
+}
+
+// What validation makes of a storage groom: its message, or the attribute's kind failure ("" for
+// none), and what it converted.
+std::string Verdict(const Groom& groom, const StorageCase& c, CheckedGroom& checked) {
+  const std::string thrown = test_support::MessageOf([&] { checked = ValidateGroomDocument(groom); });
+  if (!thrown.empty() || c.path.size() == 1) return thrown;
+  for (std::size_t i = 0; i < kAttributeCollections.size(); ++i) {
+    if (kAttributeCollections[i].name == c.path[0]) return MessageOrValues(checked.collections[i].at(0)).first;
+  }
+  return "no such collection";
+}
+
+Value PlainArray(const RowNumbers& numbers) {
+  Array elements;
+  for (std::size_t row = 0; row < numbers.rows; ++row) {
+    if (numbers.width == 0) {
+      elements.push_back(NumberValue(numbers.numbers[row]));
+      continue;
+    }
+    Array tuple;
+    for (std::size_t j = 0; j < numbers.width; ++j) tuple.push_back(NumberValue(numbers.numbers[row * numbers.width + j]));
+    elements.push_back(Value{std::move(tuple)});
+  }
+  return Value{std::move(elements)};
+}
+
+// The numbers in every storage a column may have that holds each of them exactly: owned
+// numbers, doubles, integers; blocks of each number type, rows forwards and backwards; doubles
+// made as they are used.
+std::vector<std::pair<std::string, Column>> Storages(const RowNumbers& numbers,
+                                                     std::vector<std::vector<char>>& buffers) {
+  std::vector<double> doubles;
+  std::vector<std::int64_t> integers;
+  for (const Number& number : numbers.numbers) {
+    doubles.push_back(ToDouble(number));
+    if (number.form == Number::Form::Int) integers.push_back(number.bits.i);
+  }
+  std::vector<std::pair<std::string, Column>> storages = {
+      {"numbers", Column{numbers.width, numbers.numbers}},
+      {"doubles", DoubleColumn(doubles, numbers.width)},
+      {"made doubles", test_support::MadeColumn(doubles, numbers.width)},
+  };
+  if (integers.size() == numbers.numbers.size()) storages.emplace_back("integers", IntegerColumn(integers, numbers.width));
+  buffers.reserve(2 * kAllTypes.size());  // the blocks point into the buffers
+  for (const NumberType type : kAllTypes) {
+    for (const Layout layout : {Layout::RowMajor, Layout::Reversed}) {
+      const Column column{numbers.width, BlockOf(numbers, type, layout, buffers.emplace_back())};
+      bool exact = true;
+      for (std::size_t k = 0; k < doubles.size() && exact; ++k) {
+        const std::size_t per_row = numbers.width == 0 ? 1 : numbers.width;
+        exact = ToDouble(NumberAt(column, k / per_row, k % per_row)) == doubles[k];
+      }
+      const std::string name = "block of type " + std::to_string(static_cast<int>(type)) + ", layout " +
+                               std::to_string(static_cast<int>(layout));
+      if (exact) storages.emplace_back(name, column);
+    }
+  }
+  return storages;
+}
+
+// A column converts as the array of values of the same numbers, in every storage: the first
+// failing number gives the message wherever it lies (first, inside, at either side of a slice
+// of made doubles, last), and what passes converts to the same values.
+TEST(ValidateGroomDocument, EveryColumnStorageConvertsAsItsArrayOfValues) {
+  const auto small = [](std::size_t i) { return IntNumber(static_cast<std::int64_t>(i % 7)); };
+  const auto two = [](std::size_t) { return IntNumber(2); };
+  const auto bit = [](std::size_t i) { return IntNumber(static_cast<std::int64_t>(i % 2)); };
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::vector<StorageCase> cases = {
+      {"implausible coordinate", {"positions"}, kPoints, 3, small, DoubleNumber(1e7),
+       "Non-finite or implausible coordinate/attribute"},
+      {"fractional count", {"counts"}, kStrands, 0, two, DoubleNumber(2.5), kNotInt32, IntNumber(1)},
+      {"short count", {"counts"}, kStrands, 0, two, IntNumber(1), "Every strand needs at least two points",
+       DoubleNumber(2.5)},
+      {"negative width", {"point_attributes", "groom_width"}, kPoints, 0, small, DoubleNumber(-0.5),
+       "Negative groom width", DoubleNumber(1e7)},
+      {"implausible width", {"strand_attributes", "groom_width"}, kStrands, 0, small, DoubleNumber(1e7),
+       "Non-finite or implausible coordinate/attribute", DoubleNumber(-0.5)},
+      {"guide two", {"strand_attributes", "groom_guide"}, kStrands, 0, bit, IntNumber(2),
+       "groom_guide must be 0 or 1", DoubleNumber(0.5)},
+      {"fractional guide", {"point_attributes", "groom_guide"}, kPoints, 0, bit, DoubleNumber(0.5), kNotInt32,
+       IntNumber(2)},
+      {"float attribute", {"point_attributes", "groom_f"}, kPoints, 0, small, DoubleNumber(-1e7),
+       "Non-finite or implausible coordinate/attribute"},
+      {"integer attribute", {"strand_attributes", "groom_id"}, kStrands, 0, small, DoubleNumber(1.5), kNotInt32},
+      {"unsigned beyond the signed range", {"strand_attributes", "groom_id"}, kStrands, 0, small,
+       UnsignedNumber(18446744073709551615u), kNotInt32},
+      {"pairs", {"point_attributes", "groom_uv"}, kPoints, 2, small, DoubleNumber(1e7),
+       "Non-finite or implausible coordinate/attribute"},
+      {"triples", {"strand_attributes", "groom_v"}, kStrands, 3, small, DoubleNumber(infinity),
+       "Non-finite or implausible coordinate/attribute"},
+      {"guide triples", {"strand_attributes", "groom_closest_guides"}, kStrands, 3, small, DoubleNumber(6.5),
+       kNotInt32},
+  };
+  for (const StorageCase& c : cases) {
+    const std::size_t count = c.rows * (c.width == 0 ? 1 : c.width);
+    RowNumbers passing{{}, c.rows, c.width};
+    for (std::size_t i = 0; i < count; ++i) passing.numbers.push_back(c.good(i));
+    // Without the failing numbers, every storage converts to the values the array converts to.
+    const Groom plain_passing = StorageGroom(c, PlainArray(passing));  // the conversion points into it
+    CheckedGroom expected;
+    ASSERT_EQ(Verdict(plain_passing, c, expected), kPass) << c.what;
+    std::vector<std::vector<char>> buffers;
+    for (const auto& [storage, column] : Storages(passing, buffers)) {
+      const Groom groom = StorageGroom(c, Value{column});
+      CheckedGroom checked;
+      EXPECT_EQ(Verdict(groom, c, checked), kPass) << c.what << ", " << storage;
+      ExpectSameConversion(checked, expected, std::string(c.what) + ", " + storage);
+    }
+    const std::size_t slice_edge = kDoubleRowsSlice * (c.width == 0 ? 1 : c.width);
+    for (const std::size_t spot : {std::size_t{0}, count / 2 + 1, slice_edge - 1, slice_edge, count - 1}) {
+      RowNumbers numbers = passing;
+      numbers.numbers[spot] = c.bad;
+      if (c.later && spot != count - 1) numbers.numbers[count - 1] = *c.later;
+      const std::string what = std::string(c.what) + " at " + std::to_string(spot);
+      CheckedGroom unused;
+      ASSERT_EQ(Verdict(StorageGroom(c, PlainArray(numbers)), c, unused), c.message) << what;
+      buffers.clear();
+      for (const auto& [storage, column] : Storages(numbers, buffers)) {
+        EXPECT_EQ(Verdict(StorageGroom(c, Value{column}), c, unused), c.message) << what << ", " << storage;
       }
     }
   }
