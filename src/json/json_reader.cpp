@@ -260,7 +260,9 @@ class GroomBuilder {
     std::optional<Array> open = draft_->Spill(std::get<Array>(stack_.back().value.data));
     stack_.back().draft.reset();
     draft_ = nullptr;
-    if (open) Push(Frame{Frame::Place::Other, Value{std::move(*open)}, {}, std::nullopt});
+    if (!open) return;
+    // Filled in place: GCC 12 warns of uninitialized variant members on a moved temporary frame.
+    stack_.emplace_back().value.data = std::move(*open);
   }
 
   // Puts a new container on top of the stack, after settling a draft that it breaks.
