@@ -1,6 +1,5 @@
 #include "groom/column.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -49,15 +48,11 @@ bool BlockIsFinite(const NumberBlock& block, std::size_t per_row) {
 
 // Made doubles, checked a slice of rows at a time.
 bool MadeNumbersAreFinite(const DoubleRows& made, std::size_t per_row) {
-  std::vector<double> numbers(kDoubleRowsSlice * per_row);
-  const std::size_t rows = made.Rows();
-  bool finite = true;
-  for (std::size_t first = 0; first < rows && finite; first += kDoubleRowsSlice) {
-    const std::size_t count = std::min(kDoubleRowsSlice, rows - first);
-    made.Fill(first, count, numbers.data());
+  return ForEachMadeSlice(made, per_row, [&](std::size_t, std::size_t count, const double* numbers) {
+    bool finite = true;
     for (std::size_t i = 0; i < count * per_row; ++i) finite &= std::isfinite(numbers[i]);
-  }
-  return finite;
+    return finite;
+  });
 }
 
 }  // namespace
@@ -122,15 +117,12 @@ void WidenMadeNumbers(Column& column) {
   if (made == nullptr) return;
   // Appended slice by slice to reserved room: zeroing a vector first would touch every page twice.
   const std::size_t per_row = NumbersPerRow(column);
-  const std::size_t rows = (*made)->Rows();
   std::vector<double> numbers;
-  numbers.reserve(rows * per_row);
-  std::vector<double> slice(kDoubleRowsSlice * per_row);
-  for (std::size_t first = 0; first < rows; first += kDoubleRowsSlice) {
-    const std::size_t count = std::min(kDoubleRowsSlice, rows - first);
-    (*made)->Fill(first, count, slice.data());
-    numbers.insert(numbers.end(), slice.begin(), slice.begin() + static_cast<std::ptrdiff_t>(count * per_row));
-  }
+  numbers.reserve((*made)->Rows() * per_row);
+  ForEachMadeSlice(**made, per_row, [&](std::size_t, std::size_t count, const double* slice) {
+    numbers.insert(numbers.end(), slice, slice + count * per_row);
+    return true;
+  });
   column.numbers = std::move(numbers);
 }
 

@@ -7,6 +7,7 @@
 
 #include "groom/number.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,21 @@ class DoubleRows {
   // Safe to call from several threads at once. Precondition: first + count <= Rows().
   virtual void Fill(std::size_t first, std::size_t count, double* out) const = 0;
 };
+
+// Makes the rows kDoubleRowsSlice at a time, in order, `per_row` doubles each, and hands each
+// slice to take(first_row, row_count, doubles) until it returns false. Returns whether every
+// slice was taken.
+template <typename Take>
+bool ForEachMadeSlice(const DoubleRows& made, std::size_t per_row, Take&& take) {
+  std::vector<double> slice(kDoubleRowsSlice * per_row);
+  const std::size_t rows = made.Rows();
+  for (std::size_t first = 0; first < rows; first += kDoubleRowsSlice) {
+    const std::size_t count = std::min(kDoubleRowsSlice, rows - first);
+    made.Fill(first, count, slice.data());
+    if (!take(first, count, static_cast<const double*>(slice.data()))) return false;
+  }
+  return true;
+}
 
 struct Column {
   // 0: each element is a number; n > 0: each element is a tuple of n numbers.

@@ -6,7 +6,6 @@
 
 #include "groom/column.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -67,14 +66,9 @@ bool TakeBlockNumbers(const NumberBlock& block, Take& take) {
 
 template <std::size_t kPerRow, typename Take>
 bool TakeMade(const DoubleRows& made, Take& take) {
-  std::vector<double> slice(kDoubleRowsSlice * kPerRow);
-  const std::size_t rows = made.Rows();
-  for (std::size_t first = 0; first < rows; first += kDoubleRowsSlice) {
-    const std::size_t count = std::min(kDoubleRowsSlice, rows - first);
-    made.Fill(first, count, slice.data());
-    if (!TakeRows<kPerRow>(slice.data(), count, first, take)) return false;
-  }
-  return true;
+  return ForEachMadeSlice(made, kPerRow, [&](std::size_t first, std::size_t count, const double* slice) {
+    return TakeRows<kPerRow>(slice, count, first, take);
+  });
 }
 
 }  // namespace column_doubles
