@@ -35,7 +35,9 @@ ArchiveGroom ReadGroomForJson(const std::filesystem::path& input) {
   return imported;
 }
 
-std::string GroomJsonText(const groom::Groom& groom) {
+std::string ArchiveJsonText(std::span<const std::byte> archive) {
+  // Imported in place: the columns' doubles are made as they are written, never widened.
+  const groom::Groom groom = abc_import::ImportAlembicGroomInPlace(archive);
   std::string text;
   if (!json::WriteCompactJson(groom.members, text)) throw std::runtime_error(kFailedWritingJson);
   return text;

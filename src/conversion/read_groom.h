@@ -32,9 +32,9 @@ struct ArchiveGroom {
 // made as they are written.
 ArchiveGroom ReadGroomForJson(const std::filesystem::path& input);
 
-// The compact JSON text SaveGroomJson writes for the groom, in memory. Throws "Failed writing
-// JSON" for a groom JSON text cannot hold.
-std::string GroomJsonText(const groom::Groom& groom);
+// The compact JSON text `read` writes for the archive in `archive`, made in memory. Throws the
+// import's failures, and "Failed writing JSON" for a groom JSON text cannot hold.
+std::string ArchiveJsonText(std::span<const std::byte> archive);
 
 // Saves the groom as compact JSON through a staged output, its large columns formatted on as
 // many threads as the process may run at once. Throws "Failed writing JSON" for a groom with a

@@ -92,7 +92,7 @@ py::bytes WriteBytes(py::handle groom) {
 // The document the program's `read` writes of the archive `write_bytes` gives.
 py::bytes DocumentBytes(py::handle groom) {
   return InMemory(groom, [](const std::string& archive) {
-    return conversion::GroomJsonText(conversion::ReadGroomBytes(std::as_bytes(std::span(archive))));
+    return conversion::ArchiveJsonText(std::as_bytes(std::span(archive)));
   });
 }
 
